@@ -1,0 +1,140 @@
+#include "platform/unicode.h"
+
+namespace platform {
+
+int Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2) return 0;  // continuation bytes, and C0 C1 (overlong)
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    if (lead < 0xF5) return 4;
+    return 0;
+}
+
+bool Utf8ContinuationAccepted(unsigned char lead, int index, unsigned char b) {
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (index == 1) {
+        switch (lead) {
+            case 0xE0: low = 0xA0; break;
+            case 0xED: high = 0x9F; break;
+            case 0xF0: low = 0x90; break;
+            case 0xF4: high = 0x8F; break;
+            default: break;
+        }
+    }
+    return b >= low && b <= high;
+}
+
+std::size_t Utf8ValidLength(std::string_view s) {
+    if (s.empty()) return 0;
+    auto lead = static_cast<unsigned char>(s[0]);
+    int length = Utf8SequenceLength(lead);
+    if (length == 0 || s.size() < static_cast<std::size_t>(length)) return 0;
+    for (int i = 1; i < length; ++i) {
+        if (!Utf8ContinuationAccepted(lead, i, static_cast<unsigned char>(s[i]))) return 0;
+    }
+    return static_cast<std::size_t>(length);
+}
+
+char32_t DecodeUtf8(std::string_view sequence) {
+    auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
+    switch (sequence.size()) {
+        case 1: return byte(0);
+        case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        default:
+            return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+                   (byte(3) & 0x3F);
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+    if (codePoint < 0x80) {
+        put(codePoint);
+    } else if (codePoint < 0x800) {
+        put(0xC0 | codePoint >> 6);
+        put(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        put(0xE0 | codePoint >> 12);
+        put(0x80 | (codePoint >> 6 & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    } else {
+        put(0xF0 | codePoint >> 18);
+        put(0x80 | (codePoint >> 12 & 0x3F));
+        put(0x80 | (codePoint >> 6 & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    }
+}
+
+void AppendWithValidUtf8(std::string& out, std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        // Copy the longest run of ASCII and valid sequences in one go.
+        std::size_t runStart = i;
+        while (i < s.size()) {
+            if (static_cast<unsigned char>(s[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            std::size_t length = Utf8ValidLength(s.substr(i));
+            if (length == 0) break;
+            i += length;
+        }
+        out.append(s.substr(runStart, i - runStart));
+        if (i < s.size()) {
+            out.append(ReplacementCharacter);
+            ++i;
+        }
+    }
+}
+
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+namespace {
+
+bool IsAsciiWhiteSpace(unsigned char b) {
+    return (b >= 0x09 && b <= 0x0D) || b == 0x20;
+}
+
+// Whether the bytes at s[at..] are a whole white space character of length.
+bool IsWhiteSpaceSequence(std::string_view s, std::size_t at, std::size_t length) {
+    std::string_view sequence = s.substr(at, length);
+    return Utf8ValidLength(sequence) == length && IsWhiteSpace(DecodeUtf8(sequence));
+}
+
+}  // namespace
+
+std::size_t LeadingWhiteSpaceLength(std::string_view s) {
+    if (s.empty()) return 0;
+    auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return IsAsciiWhiteSpace(lead) ? 1 : 0;
+    // Beyond ASCII the set has only two- and three-byte characters.
+    for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
+        if (IsWhiteSpaceSequence(s, 0, length)) return length;
+    }
+    return 0;
+}
+
+std::size_t TrailingWhiteSpaceLength(std::string_view s) {
+    if (s.empty()) return 0;
+    auto last = static_cast<unsigned char>(s.back());
+    if (last < 0x80) return IsAsciiWhiteSpace(last) ? 1 : 0;
+    for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
+        if (IsWhiteSpaceSequence(s, s.size() - length, length)) return length;
+    }
+    return 0;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+    while (std::size_t length = LeadingWhiteSpaceLength(s)) s.remove_prefix(length);
+    while (std::size_t length = TrailingWhiteSpaceLength(s)) s.remove_suffix(length);
+    return s;
+}
+
+}  // namespace platform

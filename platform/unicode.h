@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// U+FFFD, which stands in for each byte that is not part of valid UTF-8.
+inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+// How many bytes the UTF-8 encoding that starts with lead takes: 1 for ASCII,
+// 2 to 4 for a valid lead byte, 0 for a byte that cannot start a character.
+int Utf8SequenceLength(unsigned char lead);
+
+// Whether b may stand at position index (1 to 3) of a sequence started by
+// lead. The second byte's range depends on the lead, which rules out overlong
+// forms, surrogates and values above U+10FFFF.
+bool Utf8ContinuationAccepted(unsigned char lead, int index, unsigned char b);
+
+// The length of the valid UTF-8 character at the start of s, or 0 when s
+// does not start with one (empty, invalid or cut short).
+std::size_t Utf8ValidLength(std::string_view s);
+
+// The code point of a sequence that Utf8ValidLength accepted whole.
+char32_t DecodeUtf8(std::string_view sequence);
+
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Appends s with each byte that is not part of valid UTF-8 replaced by U+FFFD.
+void AppendWithValidUtf8(std::string& out, std::string_view s);
+
+// The Unicode White_Space set.
+bool IsWhiteSpace(char32_t codePoint);
+
+// The byte length of the white space character that s starts (or ends)
+// with, or 0. Bytes that are not valid UTF-8 are never white space.
+std::size_t LeadingWhiteSpaceLength(std::string_view s);
+std::size_t TrailingWhiteSpaceLength(std::string_view s);
+
+// s without its leading and trailing white space.
+std::string_view TrimSpace(std::string_view s);
+
+}  // namespace platform
