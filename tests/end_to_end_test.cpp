@@ -1,0 +1,146 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using test_support::Escaped;
+using test_support::OutputTo;
+
+const std::string Prompt = "struct name, path to file (including struct): ";
+const std::string Binary = UIFIELDS_BINARY;
+const std::string Fixtures = UIFIELDS_FIXTURES;
+
+// One run of the tool: the files in its working directory, its standard
+// input, and exactly what it must write and how it must end.
+struct Golden {
+    std::string Name;
+    std::map<std::string, std::string> Files;
+    std::string Stdin;
+    std::string Stdout;
+    std::string StderrFirstLine;
+    int ExitStatus;
+};
+
+const std::string Models = test_support::ReadWholeFile(Fixtures + "/models.go");
+
+void Check(const Golden& c, const test_support::RunResult& result) {
+    EXPECT_EQ(Escaped(result.Stdout), Escaped(c.Stdout)) << c.Name;
+    EXPECT_EQ(Escaped(test_support::FirstLine(result.Stderr)), Escaped(c.StderrFirstLine)) << c.Name;
+    EXPECT_EQ(result.ExitStatus, c.ExitStatus) << c.Name;
+    if (c.ExitStatus == 0) {
+        EXPECT_EQ(result.Stderr, "") << c.Name;
+    }
+}
+
+test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {}) {
+    for (const auto& [name, contents] : c.Files) dir.Write(name, contents);
+    run.Stdin = c.Stdin;
+    run.WorkingDirectory = dir.Path;
+    return test_support::RunProgram(Binary, run);
+}
+
+TEST(EndToEnd, GoldenRuns) {
+    const std::string typical = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";
+    const std::vector<Golden> cases = {
+        {"the typical run", {{"models.go", Models}}, "User models.go\n", Prompt + typical, "", 0},
+        {"words on two lines", {{"models.go", Models}}, "User\nmodels.go\n", Prompt + typical, "", 0},
+        {"blank lines, spaces and tabs first", {{"models.go", Models}}, "\n\n \t User \t models.go\n",
+         Prompt + typical, "", 0},
+        {"a third word is not read", {{"models.go", Models}}, "User models.go other.go\n", Prompt + typical, "",
+         0},
+        {"no line feed after the path", {{"models.go", Models}}, "User models.go", Prompt + typical, "", 0},
+        {"one word only", {{"models.go", Models}}, "User\n", Prompt, "panic: open : no such file or directory",
+         2},
+        {"empty input", {}, "", Prompt, "panic: open : no such file or directory", 2},
+        {"missing file", {}, "User nowhere.go\n", Prompt, "panic: open nowhere.go: no such file or directory", 2},
+        {"a directory", {}, "User .\n", Prompt, "panic: read .: is a directory", 2},
+        {"struct not found", {{"models.go", Models}}, "Order models.go\n", Prompt + "[]\n", "", 0},
+        {"empty file", {{"e.go", ""}}, "User e.go\n", Prompt + "[]\n", "", 0},
+        {"plain fields", {{"a.go", "type User struct {\nName string\nAge int\n}\n"}}, "User a.go\n",
+         Prompt + "[{Name string []} {Age int []}]\n", "", 0},
+        {"an empty type prints two spaces", {{"a.go", "type User struct {\n\tAge  int `ui:\"number\"`\n}\n"}},
+         "User a.go\n", Prompt + "[]\n[{Age  []}]\n", "", 0},
+        {"tag without a ui entry", {{"a.go", "type User struct {\n\tA int `ui:\"x,y\"`\n\tB int `json:\"b\"`\n}\n"}},
+         "User a.go\n", Prompt + "[y]\n", "panic: tag does not exist", 2},
+        {"malformed tag", {{"a.go", "type User struct {\n\tB int `ui:b`\n}\n"}}, "User a.go\n", Prompt,
+         "panic: bad syntax for struct tag value", 2},
+        {"over-long line", {{"a.go", "package a\n" + std::string(65536, 'x') + "\ntype User struct {\n}\n"}},
+         "User a.go\n", Prompt, "panic: token too long", 2},
+        {"longest line that fits", {{"a.go", std::string(65535, 'x') + "\ntype User struct {\nA B\n}\n"}},
+         "User a.go\n", Prompt + "[{A B []}]\n", "", 0},
+        {"crlf file", {{"a.go", "type User struct {\r\n\tName string `ui:\"a,b\"`\r\n}\r\n"}}, "User a.go\n",
+         Prompt + "[b]\n[{Name string []}]\n", "", 0},
+        {"bytes pass unchanged", {{"a.go", "type U\xff struct {\n\tN\x01 \xfe\0 `ui:\"x,\\xff,\xfe\"`\n}\n"s}},
+         "U a.go\n", Prompt + "[\xff \xEF\xBF\xBD]\n" + "[{N\x01 \xfe\0 []}]\n"s, "", 0},
+        {"invalid UTF-8 in the words", {{"U\xEF\xBF\xBD.go", "type U\xEF\xBF\xBD struct {\nA B\n}\n"}},
+         "U\xff U\xff.go\n", Prompt + "[{A B []}]\n", "", 0},
+        {"a path with a NUL byte", {{"a", "type User struct {\nA B\n}\n"}}, "User a\0b\n"s, Prompt,
+         "panic: open a\0b: invalid argument"s, 2},
+    };
+    for (const Golden& c : cases) {
+        test_support::TempDir dir;
+        Check(c, RunIn(dir, c));
+    }
+}
+
+TEST(EndToEnd, FileWithoutReadPermission) {
+    test_support::TempDir dir;
+    test_support::Run run;
+    // Root reads every file, so the tool runs as nobody when we are root.
+    if (geteuid() == 0) {
+        run.User = 65534;
+        chmod(dir.Path.c_str(), 0755);
+    }
+    ASSERT_EQ(chmod(dir.Write("a.go", "type User struct {\n}\n").c_str(), 0), 0);
+    const Golden c{"no permission", {}, "User a.go\n", Prompt, "panic: open a.go: permission denied", 2};
+    Check(c, RunIn(dir, c, run));
+}
+
+TEST(EndToEnd, StandardOutputThatFails) {
+    const Golden c{"", {{"models.go", Models}}, "User models.go\n", "", "", 0};
+    struct Case {
+        std::string Name;
+        OutputTo Stdout;
+        bool IgnoreSigpipe;
+        std::string StderrFirstLine;
+        int ExitStatus;
+        int Signal;
+    };
+    const std::vector<Case> cases = {
+        {"disk full", OutputTo::DevFull, false, "panic: write /dev/stdout: no space left on device", 2, 0},
+        {"closed", OutputTo::Closed, false, "panic: write /dev/stdout: bad file descriptor", 2, 0},
+        {"broken pipe, SIGPIPE ignored", OutputTo::PipeWithNoReader, true, "panic: write /dev/stdout: broken pipe",
+         2, 0},
+        {"broken pipe, SIGPIPE default", OutputTo::PipeWithNoReader, false, "", -1, SIGPIPE},
+    };
+    for (const Case& k : cases) {
+        test_support::TempDir dir;
+        test_support::Run run;
+        run.Stdout = k.Stdout;
+        run.IgnoreSigpipe = k.IgnoreSigpipe;
+        test_support::RunResult result = RunIn(dir, c, run);
+        EXPECT_EQ(test_support::FirstLine(result.Stderr), k.StderrFirstLine) << k.Name;
+        EXPECT_EQ(result.ExitStatus, k.ExitStatus) << k.Name;
+        EXPECT_EQ(result.Signal, k.Signal) << k.Name;
+    }
+}
+
+TEST(EndToEnd, ClosedStandardInputReadsNoWords) {
+    test_support::TempDir dir;
+    test_support::Run run;
+    run.StdinClosed = true;
+    Golden c{"stdin closed", {{"models.go", Models}}, "", Prompt, "panic: open : no such file or directory", 2};
+    Check(c, RunIn(dir, c, run));
+}
+
+}  // namespace

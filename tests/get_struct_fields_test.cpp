@@ -1,0 +1,133 @@
+#include "utils/get_struct_fields.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/line_reader.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Scan {
+    std::string Name;
+    std::string StructName;
+    std::string Contents;
+    std::vector<std::pair<std::string, std::string>> Fields;  // name, type
+    std::string Written;                                      // ui lines
+    std::optional<std::string> Failure;
+};
+
+const std::string TooLongLine(platform::MaxLineBuffer, 'x');
+
+const std::string Models =
+    "package models\n"
+    "\n"
+    "type User struct {\n"
+    "\tName string `json:\"name\" ui:\"text,required\"`\n"
+    "\tAge int `ui:\"number,min=0\"`\n"
+    "\tEmail string\n"
+    "}\n";
+
+TEST(GetStructFields, FollowsTheStructFromItsHeaderToItsClosingBrace) {
+    const std::vector<Scan> cases = {
+        {"typical", "User", Models + "\nfunc (u User) Hello() string {\n\treturn \"hi\"\n}\n",
+         {{"Name", "string"}, {"Age", "int"}, {"Email", "string"}}, "[required]\n[min=0]\n", std::nullopt},
+        {"crlf lines", "User",
+         "type User struct {\r\n\tName string `ui:\"a,b\"`\r\n\tAge int\r\n}\r\n",
+         {{"Name", "string"}, {"Age", "int"}}, "[b]\n", std::nullopt},
+        {"not found", "Order", Models, {}, "", std::nullopt},
+        {"empty file", "User", "", {}, "", std::nullopt},
+        {"name matched as a substring", "User",
+         "type UserProfile struct {\n\tBio string\n}\ntype User struct {\n\tName string\n}\n",
+         {{"Bio", "string"}}, "", std::nullopt},
+        {"case matters", "user", Models, {}, "", std::nullopt},
+        {"a comment can be the header", "User",
+         "// type User is a struct\ntype User struct {\n\tName string\n}\n", {}, "", std::nullopt},
+        {"words in any order", "User", "struct of type User {\n\tName string\n}\n",
+         {{"Name", "string"}}, "", std::nullopt},
+        {"one-line struct", "User", "type User struct{}\n\tName string\n", {}, "", std::nullopt},
+        {"one-line struct with a member", "User", "type User struct { Name string }\nAge int\n", {}, "",
+         std::nullopt},
+        {"brace on the next line", "User", "type User struct\n{\n\tName string\n}\n", {}, "", std::nullopt},
+        {"nested struct", "User",
+         "type User struct {\n\tName string\n\tAddress struct {\n\t\tCity string\n\t}\n\tAge int\n}\n"
+         "\tAfter int\n",
+         {{"Name", "string"}, {"Address", "struct"}, {"City", "string"}, {"Age", "int"}}, "", std::nullopt},
+        {"closing brace in a comment ends early", "User",
+         "type User struct {\n\tName string // }\n\tAge int\n}\n", {{"Name", "string"}}, "", std::nullopt},
+        {"opening brace in a tag runs past the end", "User",
+         "type User struct {\n\tName string `ui:\"{,x\"`\n}\nfunc f() {\n}\nLate int\n}\nNever int\n",
+         {{"Name", "string"}, {"func", "f()"}, {"Late", "int"}}, "[x]\n", std::nullopt},
+        {"never closed", "User", "type User struct {\n\tName string\n\n\tAge int", {{"Name", "string"}, {"Age", "int"}},
+         "", std::nullopt},
+        {"the line after the struct is fetched but not examined", "User",
+         "type User struct {\n\tName string\n}\nBad string `json:\"x\"`\n", {{"Name", "string"}}, "", std::nullopt},
+        {"an empty name matches the first type struct line", "",
+         "package p\ntype A struct {\n\tX int\n}\n", {{"X", "int"}}, "", std::nullopt},
+        {"trimmed with Unicode white space", "User",
+         "type User struct {\n\xe3\x80\x80Name string\xc2\xa0\n}\n", {{"Name", "string"}}, "", std::nullopt},
+    };
+    test_support::TempDir dir;
+    for (const Scan& c : cases) {
+        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
+        ASSERT_GE(file.Descriptor, 0);
+        std::vector<types::Field> fields;
+        test_support::Captured captured =
+            test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, c.StructName); });
+        close(file.Descriptor);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const types::Field& field : fields) got.emplace_back(field.Name, field.Type);
+        EXPECT_EQ(got, c.Fields) << c.Name;
+        EXPECT_EQ(captured.Output, c.Written) << c.Name;
+        EXPECT_EQ(captured.PanicText, c.Failure) << c.Name;
+    }
+}
+
+TEST(GetStructFields, FailuresKeepWhatWasWrittenAndReturnNothing) {
+    const std::vector<Scan> cases = {
+        {"missing ui entry", "User",
+         "type User struct {\n\tName string `ui:\"a,b\"`\n\tAge int `json:\"age\"`\n\tLast string `ui:\"c,d\"`\n}\n",
+         {}, "[b]\n", "tag does not exist"},
+        {"bad tag", "User", "type User struct {\n\tName string `ui:\"a,b\"`\n\tAge int `ui:x`\n}\n", {}, "[b]\n",
+         "bad syntax for struct tag value"},
+        {"long line before the header", "User", "package p\n" + TooLongLine + "\ntype User struct {\n}\n", {}, "",
+         "token too long"},
+        {"long line inside", "User", "type User struct {\n\tA int `ui:\"x,y\"`\n" + TooLongLine + "\n}\n", {}, "[y]\n",
+         "token too long"},
+        {"long line fetched after the closing brace", "User", "type User struct {\n}\n" + TooLongLine + "\n", {}, "",
+         "token too long"},
+        {"long last line of an unclosed struct", "User", "type User struct {\n" + TooLongLine, {}, "",
+         "token too long"},
+    };
+    test_support::TempDir dir;
+    for (const Scan& c : cases) {
+        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
+        test_support::Captured captured =
+            test_support::CaptureStandardOutput([&] { utils::GetStructFields(file, c.StructName); });
+        close(file.Descriptor);
+        EXPECT_EQ(captured.Output, c.Written) << c.Name;
+        EXPECT_EQ(captured.PanicText, c.Failure) << c.Name;
+    }
+}
+
+TEST(GetStructFields, LinesAfterTheOneFetchedAreNotRead) {
+    // A long line two lines after the struct is never fetched.
+    test_support::TempDir dir;
+    std::string contents = "type User struct {\n\tName string\n}\n\n" + TooLongLine + "\n";
+    platform::File file{open(dir.Write("models.go", contents).c_str(), O_RDONLY), "models.go"};
+    std::vector<types::Field> fields;
+    test_support::Captured captured =
+        test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, "User"); });
+    close(file.Descriptor);
+    EXPECT_FALSE(captured.PanicText);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].Name, "Name");
+}
+
+}  // namespace

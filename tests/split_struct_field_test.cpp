@@ -1,0 +1,103 @@
+#include "utils/split_struct_field.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::Escaped;
+
+struct FieldLine {
+    std::string Line;                  // as handed in: already trimmed
+    std::optional<std::string> Name;   // no value: the line gives no field
+    std::string Type;
+    std::string Written;               // the ui line, if any
+};
+
+TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
+    const std::vector<FieldLine> cases = {
+        {R"(Name string `json:"name" ui:"text,required"`)", "Name", "string", "[required]\n"},
+        {R"(Age int `ui:"number,min=0"`)", "Age", "int", "[min=0]\n"},
+        {"Email string", "Email", "string", ""},
+        // Two spaces leave an empty piece between them as the type.
+        {R"(Age  int `ui:"number"`)", "Age", "", "[]\n"},
+        // A tab does not split; a tab and a space split at the space.
+        {"Name\tstring", std::nullopt, "", ""},
+        {"Name\t string", "Name", "string", ""},
+        {"Email string // the address", "Email", "string", ""},
+        {"// some words here", "//", "some", ""},
+        {"}", std::nullopt, "", ""},
+        {"", std::nullopt, "", ""},
+        {"Embedded", std::nullopt, "", ""},
+        // "type" anywhere drops the line before its tag is read.
+        {R"(Kind string `ui:"type"`)", std::nullopt, "", ""},
+        {"Items []types.Item", std::nullopt, "", ""},
+        {"type User struct {", std::nullopt, "", ""},
+        {R"(Bad string `json:"x` // prototype)", std::nullopt, "", ""},
+        // A single backquote: no tag, the text before it is the declaration.
+        {"Name string `json", "Name", "string", ""},
+        {"Name `json", std::nullopt, "", ""},
+        // An embedded member with a ui tag writes its line and gives nothing.
+        {R"(Base `ui:"x,y"`)", std::nullopt, "", "[y]\n"},
+        {R"(`ui:"x,y"` Name string)", std::nullopt, "", "[y]\n"},
+        {R"(F T `ui:"a,b,c"`)", "F", "T", "[b c]\n"},
+        {R"(F T `ui:"a"`)", "F", "T", "[]\n"},
+        {R"(F T `ui:"a,"`)", "F", "T", "[]\n"},
+        {R"(F T `ui:"a,,b"`)", "F", "T", "[ b]\n"},
+        {R"(F T `ui:""`)", "F", "T", "[]\n"},
+        {R"(F T `ui:"a,1" ui:"b,2"`)", "F", "T", "[1]\n"},
+        {R"(F T `ui:"a\",b"`)", "F", "T", "[b]\n"},
+        // Only the text up to the first backquote is split.
+        {R"(F T `ui:"a,b"` trailing words `x`)", "F", "T", "[b]\n"},
+        // Pieces are trimmed of Unicode white space after splitting.
+        {"F\u00a0 T\u3000 rest", "F", "T", ""},
+        // Bytes pass unchanged into the field and the ui line.
+        {std::string("N\0 \xff\xfe `ui:\"a,\xc3\xa9\"`", 18), std::string("N\0", 2), "\xff\xfe", "[\xc3\xa9]\n"},
+    };
+    for (const FieldLine& c : cases) {
+        std::optional<types::Field> field;
+        test_support::Captured captured =
+            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line); });
+        EXPECT_FALSE(captured.PanicText) << "line: " << Escaped(c.Line);
+        EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
+        ASSERT_EQ(field.has_value(), c.Name.has_value()) << "line: " << Escaped(c.Line);
+        if (!field) continue;
+        EXPECT_EQ(field->Name, *c.Name) << "line: " << Escaped(c.Line);
+        EXPECT_EQ(field->Type, c.Type) << "line: " << Escaped(c.Line);
+        EXPECT_TRUE(field->Medatada.empty());
+    }
+}
+
+struct FailingLine {
+    std::string Line;
+    std::string Text;
+};
+
+TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
+    const std::vector<FailingLine> cases = {
+        {R"(Name string `json:"name"`)", "tag does not exist"},
+        {"Name string ``", "tag does not exist"},
+        {"Name string `   `", "tag does not exist"},
+        {R"(Name string `UI:"x"`)", "tag does not exist"},
+        {R"(Name string `ui:text`)", "bad syntax for struct tag value"},
+        {R"(Name string `ui :"text"`)", "bad syntax for struct tag pair"},
+        {R"(Name string `:"text"`)", "bad syntax for struct tag key"},
+        {"Name string `json:\"a\"\tui:\"b\"`", "bad syntax for struct tag key"},
+        {R"(Name string `ui:"text`)", "bad syntax for struct tag value"},
+        {R"(Name string `ui:"\q"`)", "bad syntax for struct tag value"},
+    };
+    for (const FailingLine& c : cases) {
+        std::optional<types::Field> field;
+        test_support::Captured captured =
+            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line); });
+        EXPECT_EQ(captured.PanicText, c.Text) << "line: " << Escaped(c.Line);
+        EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "platform/struct_tag.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using platform::ParseStructTag;
+using test_support::Escaped;
+
+// An entry written as key, name and options, for comparing.
+struct Entry {
+    std::string Key;
+    std::string Name;
+    std::vector<std::string> Options;
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* out) {
+    *out << "{" << Escaped(e.Key) << " " << Escaped(e.Name) << " [";
+    for (const std::string& option : e.Options) *out << "<" << Escaped(option) << ">";
+    *out << "]}";
+}
+
+std::vector<Entry> EntriesOf(const platform::ParsedTag& parsed) {
+    std::vector<Entry> entries;
+    for (const platform::TagEntry& e : parsed.Entries) entries.push_back({e.Key, e.Name, e.Options});
+    return entries;
+}
+
+struct GoodTag {
+    std::string Tag;
+    std::vector<Entry> Entries;
+};
+
+TEST(ParseStructTag, ReadsEntriesInTagOrder) {
+    const std::vector<GoodTag> cases = {
+        {"", {}},
+        {"   ", {}},
+        {R"(json:"name")", {{"json", "name", {}}}},
+        {R"(json:"name" ui:"text,required")", {{"json", "name", {}}, {"ui", "text", {"required"}}}},
+        {R"(ui:"a,b,c")", {{"ui", "a", {"b", "c"}}}},
+        {R"(ui:"a,")", {{"ui", "a", {""}}}},
+        {R"(ui:"a,,b")", {{"ui", "a", {"", "b"}}}},
+        {R"(ui:"")", {{"ui", "", {}}}},
+        {R"(ui:",")", {{"ui", "", {""}}}},
+        // No space is needed between entries; several spaces are skipped.
+        {R"(a:"1"b:"2")", {{"a", "1", {}}, {"b", "2", {}}}},
+        {R"(  a:"1"   b:"2"  )", {{"a", "1", {}}, {"b", "2", {}}}},
+        // Two entries with the same key are both kept, in order.
+        {R"(ui:"x,1" ui:"y,2")", {{"ui", "x", {"1"}}, {"ui", "y", {"2"}}}},
+        // An escaped double quote neither closes the value nor splits it.
+        {R"(ui:"a\",b")", {{"ui", "a\"", {"b"}}}},
+        // What follows a closing quote starts the next key, a comma too.
+        {R"(ui:"\\",x:"y")", {{"ui", "\\", {}}, {",x", "y", {}}}},
+        // Keys take any byte above space but colon, double quote and DEL.
+        {"k\x80\xff-_.:\"v\"", {{"k\x80\xff-_.", "v", {}}}},
+        {R"(ui:"a b	c")", {{"ui", "a b\tc", {}}}},
+        {R"(ui:"x,é,日本")", {{"ui", "x", {"é", "日本"}}}},
+        // A comma from an escape splits like a raw one.
+        {R"(ui:"a\x2cb")", {{"ui", "a", {"b"}}}},
+    };
+    for (const GoodTag& c : cases) {
+        platform::ParsedTag parsed = ParseStructTag(c.Tag);
+        EXPECT_EQ(parsed.Error, "") << "tag: " << Escaped(c.Tag);
+        EXPECT_EQ(EntriesOf(parsed), c.Entries) << "tag: " << Escaped(c.Tag);
+    }
+}
+
+struct BadTag {
+    std::string Tag;
+    std::string_view Error;
+};
+
+TEST(ParseStructTag, RejectsMalformedTagsWithTheirText) {
+    const std::string_view key = platform::TagKeySyntaxError;
+    const std::string_view pair = platform::TagPairSyntaxError;
+    const std::string_view value = platform::TagValueSyntaxError;
+    const std::vector<BadTag> cases = {
+        {R"(:"x")", key},
+        {R"("x")", key},
+        {"\x7f:\"x\"", key},
+        {"\x01:\"x\"", key},
+        // Only spaces separate entries: a tab starts an empty key.
+        {"a:\"1\"\tb:\"2\"", key},
+        {R"(json:"x" :"y")", key},
+        {"ui", pair},
+        {"ui:", pair},
+        {R"(ui :"x")", pair},
+        {"ui\x01:\"x\"", pair},
+        // A key followed by a single byte is a pair error whatever it is.
+        {"ui\"", pair},
+        {"ui:x", value},
+        {"ui:x\"", value},
+        {R"(ui:'x')", value},
+        {R"(ui:"x)", value},
+        {R"(ui:"x\")", value},
+        {R"(ui:"x\)", value},
+        // The whole tag is read: a fault after the ui entry still counts.
+        {R"(ui:"a,b" json:"x)", value},
+        {R"(ui:"a,b" json)", pair},
+    };
+    for (const BadTag& c : cases) {
+        platform::ParsedTag parsed = ParseStructTag(c.Tag);
+        EXPECT_EQ(parsed.Error, c.Error) << "tag: " << Escaped(c.Tag);
+        EXPECT_TRUE(parsed.Entries.empty()) << "tag: " << Escaped(c.Tag);
+    }
+}
+
+struct Literal {
+    std::string Body;
+    std::string Decoded;
+};
+
+TEST(DecodeInterpretedString, DecodesEscapesAndRepairsRawUtf8) {
+    const std::vector<Literal> cases = {
+        {"", ""},
+        {"plain", "plain"},
+        {R"(\a\b\f\n\r\t\v\\\")", "\a\b\f\n\r\t\v\\\""},
+        {R"(\101\000\377)", std::string("A\0\xff", 3)},
+        {R"(\x41\x7a\xfF\x00)", std::string("Az\xff\0", 4)},
+        {R"(\u00e9\u65e5)", "é日"},
+        {R"(\U0001F600\U0010FFFF)", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+        // Bytes made by escapes pass as they are; raw invalid bytes become
+        // U+FFFD one byte at a time.
+        {"\\xe9", "\xe9"},
+        {"\xe9", "\xEF\xBF\xBD"},
+        {"a\xe2\x82z", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"\xc0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xf4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xef\xbf\xbd", "\xef\xbf\xbd"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {std::string("nul\0tab\tcr\r", 11), std::string("nul\0tab\tcr\r", 11)},
+    };
+    for (const Literal& c : cases) {
+        std::string decoded;
+        EXPECT_TRUE(platform::DecodeInterpretedString(c.Body, decoded)) << "body: " << Escaped(c.Body);
+        EXPECT_EQ(decoded, c.Decoded) << "body: " << Escaped(c.Body);
+    }
+}
+
+TEST(DecodeInterpretedString, RefusesWhatTheLiteralRulesForbid) {
+    const std::vector<std::string> cases = {
+        "\\",      R"(\')",      R"(\q)",        R"(\0)",        R"(\08)",      R"(\400)",
+        R"(\x4)",  R"(\xg0)",    R"(\u12)",      R"(\u12G4)",    R"(\uD800)",   R"(\uDFFF)",
+        R"(\U00110000)", R"(\UFFFFFFFF)", R"(\U0000D800)", "a\nb", "\"", R"(\x4")",
+    };
+    for (const std::string& body : cases) {
+        std::string decoded;
+        EXPECT_FALSE(platform::DecodeInterpretedString(body, decoded)) << "body: " << Escaped(body);
+    }
+}
+
+}  // namespace

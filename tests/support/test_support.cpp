@@ -1,0 +1,160 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/fatal.h"
+
+namespace test_support {
+
+Captured CaptureStandardOutput(const std::function<void()>& body) {
+    std::FILE* sink = std::tmpfile();
+    if (sink == nullptr) throw std::runtime_error("tmpfile failed");
+    int saved = dup(1);
+    dup2(fileno(sink), 1);
+    Captured captured;
+    try {
+        body();
+    } catch (const platform::Panic& panic) {
+        captured.PanicText = panic.Text;
+    } catch (...) {
+        dup2(saved, 1);
+        close(saved);
+        std::fclose(sink);
+        throw;
+    }
+    dup2(saved, 1);
+    close(saved);
+    std::fseek(sink, 0, SEEK_SET);
+    char chunk[4096];
+    std::size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, sink)) > 0) captured.Output.append(chunk, count);
+    std::fclose(sink);
+    return captured;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "uifields-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    Path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+}
+
+std::string TempDir::Write(std::string_view name, std::string_view contents) const {
+    std::string path = Path + "/" + std::string(name);
+    std::ofstream out(path, std::ios::binary);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+std::string Escaped(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b == '\\') {
+            out += "\\\\";
+        } else if (b >= 0x20 && b < 0x7F) {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(digits[b >> 4]);
+            out.push_back(digits[b & 15]);
+        }
+    }
+    return out;
+}
+
+}  // namespace test_support
+
+#include <signal.h>
+#include <sys/wait.h>
+
+namespace test_support {
+
+namespace {
+
+[[noreturn]] void ExecChild(const std::string& program, const Run& run, int stdinFd, int stdoutFd, int stderrFd) {
+    if (chdir(run.WorkingDirectory.c_str()) != 0) _exit(127);
+    dup2(stderrFd, 2);
+    if (run.StdinClosed) {
+        close(0);
+    } else {
+        dup2(stdinFd, 0);
+    }
+    if (run.Stdout == OutputTo::Closed) {
+        close(1);
+    } else {
+        dup2(stdoutFd, 1);
+    }
+    signal(SIGPIPE, run.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
+    if (run.User >= 0 && (setgid(static_cast<gid_t>(run.User)) != 0 || setuid(static_cast<uid_t>(run.User)) != 0)) {
+        _exit(126);
+    }
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const Run& run) {
+    TempDir io;
+    std::string stdinPath = io.Write("stdin", run.Stdin);
+    std::string stdoutPath = io.Path + "/stdout";
+    std::string stderrPath = io.Path + "/stderr";
+    int stdinFd = open(stdinPath.c_str(), O_RDONLY);
+    int stderrFd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int stdoutFd = -1;
+    int pipeEnds[2] = {-1, -1};
+    switch (run.Stdout) {
+        case OutputTo::File: stdoutFd = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); break;
+        case OutputTo::DevFull: stdoutFd = open("/dev/full", O_WRONLY); break;
+        case OutputTo::Closed: break;
+        case OutputTo::PipeWithNoReader:
+            if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+            close(pipeEnds[0]);
+            stdoutFd = pipeEnds[1];
+            break;
+    }
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) ExecChild(program, run, stdinFd, stdoutFd, stderrFd);
+    for (int fd : {stdinFd, stdoutFd, stderrFd}) {
+        if (fd >= 0) close(fd);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    RunResult result;
+    if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
+    if (run.Stdout == OutputTo::File) result.Stdout = ReadWholeFile(stdoutPath);
+    result.Stderr = ReadWholeFile(stderrPath);
+    return result;
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+}  // namespace test_support

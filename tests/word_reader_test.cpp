@@ -1,0 +1,95 @@
+#include "platform/word_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::Escaped;
+
+const std::string FFFD = "\xEF\xBF\xBD";
+
+struct Words {
+    std::string Input;
+    std::string First;
+    std::string Second;
+    std::string Unread;  // what is left on the input after the second word
+};
+
+TEST(ReadWord, ReadsTwoWordsAndNothingAfterThem) {
+    const std::vector<Words> cases = {
+        {"User models.go\n", "User", "models.go", ""},
+        {"User\nmodels.go\n", "User", "models.go", ""},
+        {"\n\n \t User models.go third words\n", "User", "models.go", "third words\n"},
+        {"User models.go\nnext line", "User", "models.go", "next line"},
+        {"User models.go", "User", "models.go", ""},
+        {"User", "User", "", ""},
+        {"User\n", "User", "", ""},
+        {"", "", "", ""},
+        {" \n\t\r\n", "", "", ""},
+        // Every character of the White_Space set separates words; the one
+        // after the second word is consumed with it.
+        {"\xc2\xa0User\xe3\x80\x80models.go\xe2\x80\xa8rest", "User", "models.go", "rest"},
+        {"a\xc2\x85" "b\xe1\x9a\x80" "c", "a", "b", "c"},
+        {"a\xe2\x80\x8a" "b\xe2\x80\xaf" "c", "a", "b", "c"},
+        {"a\xe2\x81\x9f" "b\xe2\x80\xa9" "c", "a", "b", "c"},
+        {"a\x0b" "b\x0c" "c", "a", "b", "c"},
+        // Characters outside the set are part of a word.
+        {"a\xe2\x80\x8b" "b c", "a\xe2\x80\x8b" "b", "c", ""},
+        {"a\xe1\xa0\x8e" "b\x1c" "c d", "a\xe1\xa0\x8e" "b\x1c" "c", "d", ""},
+        {std::string("a\0b c", 5), std::string("a\0b", 3), "c", ""},
+        // Bytes that are not valid UTF-8 become U+FFFD one at a time, and a
+        // byte that breaks a sequence is read again on its own.
+        {"Us\xff" "er a\xe2\x82 b", "Us" + FFFD + "er", "a" + FFFD + FFFD, "b"},
+        {"\xc3" "(x y", FFFD + "(x", "y", ""},
+        {"\xc0\xaf y", FFFD + FFFD, "y", ""},
+        {"\xed\xa0\x80 y", FFFD + FFFD + FFFD, "y", ""},
+        {"x \xf0\x9f\x98", "x", FFFD + FFFD + FFFD, ""},
+        {"x \xc2", "x", FFFD, ""},
+        {"\xe2\x82\xe3\x80\x80" "y", FFFD + FFFD, "y", ""},
+        {"\xf0\x9f\x98\x80 \xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xe6\x97\xa5", ""},
+    };
+    test_support::TempDir dir;
+    for (const Words& c : cases) {
+        int fd = open(dir.Write("stdin", c.Input).c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        platform::WordReader reader = platform::MakeWordReader(fd);
+        EXPECT_EQ(platform::ReadWord(reader), c.First) << "input: " << Escaped(c.Input);
+        EXPECT_EQ(platform::ReadWord(reader), c.Second) << "input: " << Escaped(c.Input);
+        std::string unread(c.Input.size(), '\0');
+        unread.resize(static_cast<std::size_t>(std::max<ssize_t>(0, read(fd, unread.data(), unread.size()))));
+        EXPECT_EQ(unread, c.Unread) << "input: " << Escaped(c.Input);
+        close(fd);
+    }
+}
+
+TEST(ReadWord, AReadFailureLeavesTheWordsEmpty) {
+    test_support::TempDir dir;
+    int fd = open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    platform::WordReader reader = platform::MakeWordReader(fd);
+    EXPECT_EQ(platform::ReadWord(reader), "");
+    EXPECT_EQ(platform::ReadWord(reader), "");
+    close(fd);
+}
+
+TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(write(pipeEnds[1], "User mod", 8), 8);
+    close(pipeEnds[1]);
+    platform::WordReader reader = platform::MakeWordReader(pipeEnds[0]);
+    EXPECT_EQ(platform::ReadWord(reader), "User");
+    // The descriptor goes bad while the second word is being read.
+    close(pipeEnds[0]);
+    EXPECT_EQ(platform::ReadWord(reader), "");
+}
+
+}  // namespace
