@@ -186,8 +186,8 @@ TEST(LineReader, SkipsToLinesWithTheNeedleWherePlainReadingWouldStop) {
         bool tooLong = false;
         std::vector<std::string> expected = LinesContaining(ReferenceLines(contents, tooLong), needle);
         Reading reading = ReadContaining(contents, needle);
-        EXPECT_TRUE(reading.Lines == expected) << "seed " << seed << ": " << reading.Lines.size() << " lines, expected "
-                                               << expected.size();
+        EXPECT_TRUE(reading.Lines == expected)
+            << "seed " << seed << ": " << reading.Lines.size() << " lines, expected " << expected.size();
         EXPECT_EQ(reading.Failure.has_value(), tooLong) << "seed " << seed;
     }
 }
@@ -212,10 +212,7 @@ TEST(LineReader, ANeedleCutByEveryBufferBoundaryIsFound) {
 TEST(LineReader, ASkippedLineOverTheLimitStillFails) {
     const std::string tooLong(Limit, 'x');
     const std::vector<std::string> files = {
-        "a\n" + tooLong + "\nneedle\n",
-        tooLong + "\n",
-        tooLong,
-        "needle\n" + tooLong + "\n",
+        "a\n" + tooLong + "\nneedle\n", tooLong + "\n", tooLong, "needle\n" + tooLong + "\n",
         "needle " + tooLong + "\n",
     };
     for (const std::string& contents : files) {

@@ -13,10 +13,10 @@ namespace {
 using test_support::Escaped;
 
 struct FieldLine {
-    std::string Line;                  // as handed in: already trimmed
-    std::optional<std::string> Name;   // no value: the line gives no field
+    std::string Line;                 // as handed in: already trimmed
+    std::optional<std::string> Name;  // no value: the line gives no field
     std::string Type;
-    std::string Written;               // the ui line, if any
+    std::string Written;  // the ui line, if any
 };
 
 TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {

@@ -146,9 +146,9 @@ TEST(DecodeInterpretedString, DecodesEscapesAndRepairsRawUtf8) {
 
 TEST(DecodeInterpretedString, RefusesWhatTheLiteralRulesForbid) {
     const std::vector<std::string> cases = {
-        "\\",      R"(\')",      R"(\q)",        R"(\0)",        R"(\08)",      R"(\400)",
-        R"(\x4)",  R"(\xg0)",    R"(\u12)",      R"(\u12G4)",    R"(\uD800)",   R"(\uDFFF)",
-        R"(\U00110000)", R"(\UFFFFFFFF)", R"(\U0000D800)", "a\nb", "\"", R"(\x4")",
+        "\\",      R"(\')",     R"(\q)",     R"(\0)",     R"(\08)",        R"(\400)",       R"(\x4)",        R"(\xg0)",
+        R"(\u12)", R"(\u12G4)", R"(\uD800)", R"(\uDFFF)", R"(\U00110000)", R"(\UFFFFFFFF)", R"(\U0000D800)", "a\nb",
+        "\"",      R"(\x4")",
     };
     for (const std::string& body : cases) {
         std::string decoded;

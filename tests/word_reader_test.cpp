@@ -37,23 +37,23 @@ TEST(ReadWord, ReadsTwoWordsAndNothingAfterThem) {
         // Every character of the White_Space set separates words; the one
         // after the second word is consumed with it.
         {"\xc2\xa0User\xe3\x80\x80models.go\xe2\x80\xa8rest", "User", "models.go", "rest"},
-        {"a\xc2\x85" "b\xe1\x9a\x80" "c", "a", "b", "c"},
-        {"a\xe2\x80\x8a" "b\xe2\x80\xaf" "c", "a", "b", "c"},
-        {"a\xe2\x81\x9f" "b\xe2\x80\xa9" "c", "a", "b", "c"},
-        {"a\x0b" "b\x0c" "c", "a", "b", "c"},
+        {"a\u0085b\u1680c", "a", "b", "c"},
+        {"a\u200ab\u202fc", "a", "b", "c"},
+        {"a\u205fb\u2029c", "a", "b", "c"},
+        {"a\vb\fc", "a", "b", "c"},
         // Characters outside the set are part of a word.
-        {"a\xe2\x80\x8b" "b c", "a\xe2\x80\x8b" "b", "c", ""},
-        {"a\xe1\xa0\x8e" "b\x1c" "c d", "a\xe1\xa0\x8e" "b\x1c" "c", "d", ""},
+        {"a\u200bb c", "a\u200bb", "c", ""},
+        {"a\u180eb\u001cc d", "a\u180eb\u001cc", "d", ""},
         {std::string("a\0b c", 5), std::string("a\0b", 3), "c", ""},
         // Bytes that are not valid UTF-8 become U+FFFD one at a time, and a
         // byte that breaks a sequence is read again on its own.
-        {"Us\xff" "er a\xe2\x82 b", "Us" + FFFD + "er", "a" + FFFD + FFFD, "b"},
-        {"\xc3" "(x y", FFFD + "(x", "y", ""},
+        {"Us\xff-r a\xe2\x82 b", "Us" + FFFD + "-r", "a" + FFFD + FFFD, "b"},
+        {"\xc3(x y", FFFD + "(x", "y", ""},
         {"\xc0\xaf y", FFFD + FFFD, "y", ""},
         {"\xed\xa0\x80 y", FFFD + FFFD + FFFD, "y", ""},
         {"x \xf0\x9f\x98", "x", FFFD + FFFD + FFFD, ""},
         {"x \xc2", "x", FFFD, ""},
-        {"\xe2\x82\xe3\x80\x80" "y", FFFD + FFFD, "y", ""},
+        {"\xe2\x82\u3000y", FFFD + FFFD, "y", ""},
         {"\xf0\x9f\x98\x80 \xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xe6\x97\xa5", ""},
     };
     test_support::TempDir dir;
