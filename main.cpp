@@ -1,11 +1,23 @@
+#include <exception>
 #include <new>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cmd/input.h"
 #include "cmd/write_field_list.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "utils/get_struct_fields.h"
+
+namespace {
+
+int EndWithPanic(platform::File& file, std::string_view text) {
+    platform::Close(file);
+    platform::ReportPanic(text);
+    return platform::PanicExitStatus;
+}
+
+}  // namespace
 
 int main() {
     platform::File file;
@@ -15,13 +27,11 @@ int main() {
         std::vector<types::Field> structFields = utils::GetStructFields(file, structName);
         cmd::WriteFieldList(structFields);
     } catch (const platform::Panic& panic) {
-        platform::Close(file);
-        platform::ReportPanic(panic);
-        return platform::PanicExitStatus;
+        return EndWithPanic(file, panic.Text);
     } catch (const std::bad_alloc&) {
-        platform::Close(file);
-        platform::ReportPanic({"out of memory"});
-        return platform::PanicExitStatus;
+        return EndWithPanic(file, "out of memory");
+    } catch (const std::exception& failure) {
+        return EndWithPanic(file, failure.what());
     }
     platform::Close(file);
     return 0;

@@ -24,11 +24,11 @@ void FatalSystemError(std::string_view operation, std::string_view name, int err
     throw Panic{std::move(text)};
 }
 
-void ReportPanic(const Panic& panic) {
+void ReportPanic(std::string_view text) {
     // Written in pieces, so that reporting runs out of memory needs none.
     // Nothing is left to report a failure of these writes to.
     WriteAll(StandardError, "panic: ");
-    WriteAll(StandardError, panic.Text);
+    WriteAll(StandardError, text);
     WriteAll(StandardError, "\n");
 }
 

@@ -22,7 +22,7 @@ std::string ErrorDescription(int errnum);
 [[noreturn]] void FatalSystemError(std::string_view operation, std::string_view name, int errnum);
 
 // Writes "panic: TEXT\n" on standard error; the exit status is the caller's.
-void ReportPanic(const Panic& panic);
+void ReportPanic(std::string_view text);
 
 inline constexpr int PanicExitStatus = 2;
 
