@@ -1,6 +1,7 @@
 #include "utils/split_struct_field.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -12,18 +13,22 @@ namespace utils {
 
 namespace {
 
+const platform::TagEntry* FindEntry(const std::vector<platform::TagEntry>& entries, std::string_view key) {
+    for (const platform::TagEntry& entry : entries) {
+        if (entry.Key == key) return &entry;
+    }
+    return nullptr;
+}
+
 void WriteUiOptions(std::string_view tag) {
     platform::ParsedTag parsed = platform::ParseStructTag(tag);
     if (!parsed.Error.empty()) platform::Fatal(parsed.Error);
-    for (const platform::TagEntry& entry : parsed.Entries) {
-        if (entry.Key != "ui") continue;
-        std::string line;
-        platform::AppendTextList(line, entry.Options);
-        line.push_back('\n');
-        platform::WriteStandardOutput(line);
-        return;
-    }
-    platform::Fatal(TagDoesNotExistError);
+    const platform::TagEntry* uiTags = FindEntry(parsed.Entries, "ui");
+    if (uiTags == nullptr) platform::Fatal(TagDoesNotExistError);
+    std::string line;
+    platform::AppendTextList(line, uiTags->Options);
+    line.push_back('\n');
+    platform::WriteStandardOutput(line);
 }
 
 }  // namespace
