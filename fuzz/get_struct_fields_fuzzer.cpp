@@ -1,12 +1,16 @@
 // Runs the whole struct scan over a file made of the input, for a struct
 // name taken from the input, and checks it against a plain scan written here
-// from the rules: the same ui lines, fields and failure. Then it puts a line
-// that fails when examined right after the line that closes the struct, and
-// checks that nothing changes: no line after that one may be examined.
+// from the rules: the same ui lines, fields and failure, whether the file is
+// read whole or arrives in pieces. Then it puts a line that fails when
+// examined right after the line that closes the struct, and checks that
+// nothing changes: no line after that one may be examined.
 //
 // Input: one byte n, then n bytes of struct name, then the file. In the file
 // the bytes FF FE HI LO repeat the byte before them HI * 256 + LO times, so
 // that short inputs can make lines of any length.
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,15 +106,37 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
     return scan;
 }
 
-Scan ToolScan(std::string_view file, std::string_view structName) {
-    platform::File opened{fuzz::MemoryFileHolding(file), "fuzz.go"};
+Scan ToolScan(const platform::File& opened, std::string_view structName) {
     Scan scan;
     scan.Outcome = fuzz::Observe([&] {
         for (const types::Field& field : utils::GetStructFields(opened, structName)) {
-            if (!field.Medatada.empty()) fuzz::Finding("a field with metadata", file);
+            if (!field.Medatada.empty()) fuzz::Finding("a field with metadata", structName);
             scan.Fields.emplace_back(field.Name, field.Type);
         }
     });
+    return scan;
+}
+
+Scan ToolScanOfFile(std::string_view file, std::string_view structName) {
+    return ToolScan(platform::File{fuzz::MemoryFileHolding(file), "fuzz.go"}, structName);
+}
+
+// The same scan over a socket that a second thread writes the file into in
+// pieces of `piece` bytes, so that reads come back short and lines arrive
+// split across them, as from a pipe or a file still being written.
+Scan ToolScanOfStream(std::string_view file, std::string_view structName, std::size_t piece) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) fuzz::Finding("socketpair failed", file);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < file.size(); at += piece) {
+            // Fails once the scan has stopped reading and closed its end.
+            if (send(ends[1], file.data() + at, std::min(piece, file.size() - at), MSG_NOSIGNAL) < 0) break;
+        }
+        close(ends[1]);
+    });
+    Scan scan = ToolScan(platform::File{ends[0], "fuzz.go"}, structName);
+    close(ends[0]);
+    writer.join();
     return scan;
 }
 
@@ -124,12 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::optional<std::size_t> endLineStart;
     Scan expected = ExpectedScan(file, structName, endLineStart);
-    if (ToolScan(file, structName) != expected) fuzz::Finding("the scan differs from the expected one", input);
+    if (ToolScanOfFile(file, structName) != expected) fuzz::Finding("the scan differs from the expected one", input);
+    // Small pieces for short files, and never so many that a run is slow.
+    std::size_t piece = std::max(1 + size % 4099, file.size() / 512);
+    if (ToolScanOfStream(file, structName, piece) != expected) {
+        fuzz::Finding("the scan of the file read in pieces differs from the expected one", input);
+    }
 
     if (endLineStart) {
         std::string poisoned = file;
         poisoned.insert(*endLineStart, PoisonLine);
-        if (ToolScan(poisoned, structName) != expected) {
+        if (ToolScanOfFile(poisoned, structName) != expected) {
             fuzz::Finding("a line after the end of the struct was examined", input);
         }
     }
