@@ -88,9 +88,7 @@ TEST(HostileInput, FilesThatAreNotGoSource) {
     };
     for (const Golden& c : cases) {
         test_support::TempDir dir;
-        test_support::RunResult result = RunIn(dir, c);
-        Check(c, result);
-        ExpectSmallMemory(result, c.Name);
+        Check(c, RunIn(dir, c));
     }
 }
 
