@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "golden_run.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,38 +16,12 @@ using namespace std::string_literals;
 using test_support::Escaped;
 using test_support::OutputTo;
 
-const std::string Prompt = "struct name, path to file (including struct): ";
-const std::string Binary = UIFIELDS_BINARY;
-const std::string Fixtures = UIFIELDS_FIXTURES;
+using golden_run::Check;
+using golden_run::Golden;
+using golden_run::Prompt;
+using golden_run::RunIn;
 
-// One run of the tool: the files in its working directory, its standard
-// input, and exactly what it must write and how it must end.
-struct Golden {
-    std::string Name;
-    std::map<std::string, std::string> Files;
-    std::string Stdin;
-    std::string Stdout;
-    std::string StderrFirstLine;
-    int ExitStatus;
-};
-
-const std::string Models = test_support::ReadWholeFile(Fixtures + "/models.go");
-
-void Check(const Golden& c, const test_support::RunResult& result) {
-    EXPECT_EQ(Escaped(result.Stdout), Escaped(c.Stdout)) << c.Name;
-    EXPECT_EQ(Escaped(test_support::FirstLine(result.Stderr)), Escaped(c.StderrFirstLine)) << c.Name;
-    EXPECT_EQ(result.ExitStatus, c.ExitStatus) << c.Name;
-    if (c.ExitStatus == 0) {
-        EXPECT_EQ(result.Stderr, "") << c.Name;
-    }
-}
-
-test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {}) {
-    for (const auto& [name, contents] : c.Files) dir.Write(name, contents);
-    run.Stdin = c.Stdin;
-    run.WorkingDirectory = dir.Path;
-    return test_support::RunProgram(Binary, run);
-}
+const std::string Models = test_support::ReadWholeFile(golden_run::Fixtures + "/models.go");
 
 TEST(EndToEnd, GoldenRuns) {
     const std::string typical = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,11 +88,20 @@ std::string Escaped(std::string_view bytes) {
 }  // namespace test_support
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace test_support {
 
 namespace {
+
+std::vector<std::string> WrapperWords() {
+    std::vector<std::string> words;
+    const char* wrapper = getenv("UIFIELDS_TEST_WRAPPER");
+    std::istringstream in(wrapper == nullptr ? "" : wrapper);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
 
 [[noreturn]] void ExecChild(const std::string& program, const Run& run, int stdinFd, int stdoutFd, int stderrFd) {
     if (chdir(run.WorkingDirectory.c_str()) != 0) _exit(127);
@@ -111,8 +121,24 @@ namespace {
         _exit(126);
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> words = WrapperWords();
+    words.push_back(program);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
+}
+
+std::string ReadUntilEnd(int fd) {
+    std::string contents;
+    char chunk[4096];
+    while (true) {
+        ssize_t count = read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return contents;
+        contents.append(chunk, static_cast<std::size_t>(count));
+    }
 }
 
 }  // namespace
@@ -135,6 +161,11 @@ RunResult RunProgram(const std::string& program, const Run& run) {
             close(pipeEnds[0]);
             stdoutFd = pipeEnds[1];
             break;
+        case OutputTo::PipeWithSlowReader:
+            if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+            fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+            stdoutFd = pipeEnds[1];
+            break;
     }
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -142,15 +173,28 @@ RunResult RunProgram(const std::string& program, const Run& run) {
     for (int fd : {stdinFd, stdoutFd, stderrFd}) {
         if (fd >= 0) close(fd);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
+    if (run.WhileRunning) run.WhileRunning(child);
     RunResult result;
+    if (run.Stdout == OutputTo::PipeWithSlowReader) {
+        // Late, so that the pipe is full before the first read.
+        usleep(100000);
+        result.Stdout = ReadUntilEnd(pipeEnds[0]);
+        close(pipeEnds[0]);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0) {
+    }
     if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
+    result.PeakRssKiB = usage.ru_maxrss;
     if (run.Stdout == OutputTo::File) result.Stdout = ReadWholeFile(stdoutPath);
     result.Stderr = ReadWholeFile(stderrPath);
     return result;
+}
+
+bool RunsWrapped() {
+    return !WrapperWords().empty();
 }
 
 std::string FirstLine(const std::string& text) {

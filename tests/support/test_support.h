@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -39,8 +42,10 @@ std::string Escaped(std::string_view bytes);
 
 namespace test_support {
 
-// Where the program under test sends its standard output.
-enum class OutputTo { File, DevFull, Closed, PipeWithNoReader };
+// Where the program under test sends its standard output. A slow reader is
+// a pipe in non-blocking mode that is read only after the run has begun, so
+// that the program meets a full pipe.
+enum class OutputTo { File, DevFull, Closed, PipeWithNoReader, PipeWithSlowReader };
 
 struct Run {
     std::string Stdin;
@@ -49,6 +54,9 @@ struct Run {
     bool IgnoreSigpipe = false;
     std::string WorkingDirectory = ".";
     int User = -1;  // a user id to run as, when started by root
+    // Called once the program has started, with its process id, while it
+    // runs; for feeding a FIFO it reads, for instance.
+    std::function<void(pid_t)> WhileRunning;
 };
 
 struct RunResult {
@@ -56,10 +64,17 @@ struct RunResult {
     std::string Stderr;
     int ExitStatus = -1;  // -1 when ended by a signal
     int Signal = 0;
+    long PeakRssKiB = 0;  // the program's largest resident set
 };
 
-// Runs program with no arguments as run says and waits for it.
+// Runs program with no arguments as run says and waits for it. When the
+// environment of the tests sets UIFIELDS_TEST_WRAPPER (such as "valgrind
+// --error-exitcode=99"), the program runs under that command.
 RunResult RunProgram(const std::string& program, const Run& run);
+
+// Whether RunProgram runs programs under a wrapper, whose own memory then
+// stands in PeakRssKiB.
+bool RunsWrapped();
 
 // The first line of text, without its line feed.
 std::string FirstLine(const std::string& text);

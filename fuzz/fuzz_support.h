@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// What a piece of the tool wrote to standard output, and the text of the
+// failure that ended it, if one did. The tool's failures are outcomes here,
+// not crashes.
+struct Outcome {
+    std::string Output;
+    std::optional<std::string> PanicText;
+    bool operator==(const Outcome&) const = default;
+};
+
+// Runs body and returns what it wrote to standard output and how it ended.
+// Every target's standard output goes to a file in memory from the start,
+// which this empties first.
+Outcome Observe(const std::function<void()>& body);
+
+// A file in memory, made once and reused, holding contents from offset 0.
+int MemoryFileHolding(std::string_view contents);
+
+// Reports a check that failed and aborts, which the fuzzer counts as a crash.
+[[noreturn]] void Finding(std::string_view what, std::string_view input);
+
+}  // namespace fuzz

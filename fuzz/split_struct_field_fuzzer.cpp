@@ -1,0 +1,97 @@
+// Hands the input to the field line splitter as one line and checks the
+// field it returns, the ui line it writes and the failure it ends with
+// against a plain account of the splitter's rules.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/struct_tag.h"
+#include "platform/unicode.h"
+#include "utils/split_struct_field.h"
+
+namespace {
+
+using NameAndType = std::pair<std::string, std::string>;
+
+struct Split {
+    fuzz::Outcome Outcome;
+    std::optional<NameAndType> Field;
+    bool operator==(const Split&) const = default;
+};
+
+std::vector<std::string_view> PiecesBetweenSpaces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+// Writes the ui line of the tag, or ends with the tag's failure; false when
+// the split goes no further.
+bool ReportUiOptions(std::string_view tag, fuzz::Outcome& outcome) {
+    platform::ParsedTag parsed = platform::ParseStructTag(tag);
+    if (!parsed.Error.empty()) {
+        outcome.PanicText = std::string(parsed.Error);
+        return false;
+    }
+    for (const platform::TagEntry& entry : parsed.Entries) {
+        if (entry.Key != "ui") continue;
+        outcome.Output = "[";
+        for (std::size_t k = 0; k < entry.Options.size(); ++k) {
+            outcome.Output += (k > 0 ? " " : "") + entry.Options[k];
+        }
+        outcome.Output += "]\n";
+        return true;
+    }
+    outcome.PanicText = std::string(utils::TagDoesNotExistError);
+    return false;
+}
+
+Split ExpectedSplit(std::string_view line) {
+    Split split;
+    if (line.find("type") != std::string_view::npos) return split;
+    std::size_t startBacktip = line.find('`');
+    if (startBacktip == std::string_view::npos) {
+        startBacktip = line.size();
+    } else if (std::size_t endBacktip = line.find('`', startBacktip + 1); endBacktip != std::string_view::npos) {
+        std::string_view tag = line.substr(startBacktip + 1, endBacktip - startBacktip - 1);
+        if (!ReportUiOptions(tag, split.Outcome)) return split;
+    }
+    std::vector<std::string_view> pieces = PiecesBetweenSpaces(platform::TrimSpace(line.substr(0, startBacktip)));
+    if (pieces.size() >= 2) {
+        split.Field = NameAndType{platform::TrimSpace(pieces[0]), platform::TrimSpace(pieces[1])};
+    }
+    return split;
+}
+
+Split ToolSplit(std::string_view line) {
+    Split split;
+    bool metadataEmpty = true;
+    split.Outcome = fuzz::Observe([&] {
+        std::optional<types::Field> field = utils::SplitStructField(line);
+        if (!field) return;
+        split.Field = NameAndType{field->Name, field->Type};
+        metadataEmpty = field->Medatada.empty();
+    });
+    if (!metadataEmpty) fuzz::Finding("a field with metadata", line);
+    return split;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view line(reinterpret_cast<const char*>(data), size);
+    if (ToolSplit(line) != ExpectedSplit(line)) fuzz::Finding("the split differs from the expected one", line);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace golden_run {
+
+inline const std::string Prompt = "struct name, path to file (including struct): ";
+inline const std::string Binary = UIFIELDS_BINARY;
+inline const std::string Fixtures = UIFIELDS_FIXTURES;
+
+// One run of the tool: the files in its working directory, its standard
+// input, and exactly what it must write and how it must end.
+struct Golden {
+    std::string Name;
+    std::map<std::string, std::string> Files;
+    std::string Stdin;
+    std::string Stdout;
+    std::string StderrFirstLine;
+    int ExitStatus;
+};
+
+// Expects the result to be what c says, and nothing on standard error after
+// a normal end.
+void Check(const Golden& c, const test_support::RunResult& result);
+
+// Writes c's files into dir and runs the tool there with c's standard input.
+test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {});
+
+}  // namespace golden_run
