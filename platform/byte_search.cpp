@@ -15,86 +15,66 @@ std::size_t IndexIn(std::string_view haystack, const void* found) {
     return static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data());
 }
 
-std::size_t FindByMemmem(std::string_view haystack, std::string_view needle, std::size_t from) {
-    std::string_view rest = haystack.substr(from);
-    return IndexIn(haystack, memmem(rest.data(), rest.size(), needle.data(), needle.size()));
+std::size_t FindByMemmem(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return 0;
+    if (needle.size() > haystack.size()) return std::string_view::npos;
+    return IndexIn(haystack, memmem(haystack.data(), haystack.size(), needle.data(), needle.size()));
 }
-
-// What the vector searches leave to plain code: empty and one-byte needles,
-// and needles longer than the haystack.
-bool IsTrivial(std::string_view haystack, std::string_view needle, std::size_t& result) {
-    if (needle.empty()) {
-        result = 0;
-        return true;
-    }
-    if (needle.size() > haystack.size()) {
-        result = std::string_view::npos;
-        return true;
-    }
-    if (needle.size() == 1) {
-        result = IndexIn(haystack, memchr(haystack.data(), needle[0], haystack.size()));
-        return true;
-    }
-    return false;
-}
-
-#if defined(__x86_64__)
-
-// Whether the needle stands at `at`, whose first and last bytes are known to
-// match already.
-bool MatchesAt(const char* at, std::string_view needle) {
-    return memcmp(at + 1, needle.data() + 1, needle.size() - 2) == 0;
-}
-
-#endif
 
 }  // namespace
 
 #if defined(__x86_64__)
 
-// Both searches test a block of positions at once for the needle's first
-// byte at the position and its last byte where the needle would end, and
-// compare the middle only where both match: rare in text, so the search
-// runs at the speed of two loads and two compares per block.
+// The search tests 32 positions at once for the needle's first byte at the
+// position and its last byte where the needle would end, and compares the
+// middle only where both match: rare in text, so it runs at the speed of two
+// loads and two compares per 32 bytes. The positions left after the last
+// whole block are tested by one more block that ends with the haystack, its
+// positions already tested masked off. Haystacks of fewer than 32 positions,
+// and processors without AVX2, are left to memmem.
 
-std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle) {
-    if (std::size_t result; IsTrivial(haystack, needle, result)) return result;
-    const char* data = haystack.data();
-    const std::size_t lastOffset = needle.size() - 1;
-    const __m128i first = _mm_set1_epi8(needle.front());
-    const __m128i last = _mm_set1_epi8(needle.back());
-    std::size_t i = 0;
-    for (; i + lastOffset + 16 <= haystack.size(); i += 16) {
-        __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + lastOffset));
-        __m128i both = _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (MatchesAt(data + at, needle)) return at;
-        }
-    }
-    return FindByMemmem(haystack, needle, i);
+namespace {
+
+constexpr std::size_t BlockWidth = 32;
+
+// Bit k is set when the first and last bytes of the needle match for the
+// position at + k.
+__attribute__((target("avx2"))) unsigned Candidates(const char* at, std::size_t lastOffset, __m256i first,
+                                                     __m256i last) {
+    __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first), _mm256_cmpeq_epi8(atLast, last))));
 }
 
+// The first whole match among the candidates of the block at `block`.
+std::size_t FirstMatchIn(std::string_view haystack, std::string_view needle, std::size_t block, unsigned mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (memcmp(haystack.data() + at + 1, needle.data() + 1, needle.size() - 2) == 0) return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view haystack, std::string_view needle) {
-    if (std::size_t result; IsTrivial(haystack, needle, result)) return result;
-    const char* data = haystack.data();
+    if (needle.size() < 2 || needle.size() > haystack.size()) return FindByMemmem(haystack, needle);
+    const std::size_t positions = haystack.size() - needle.size() + 1;
+    if (positions < BlockWidth) return FindByMemmem(haystack, needle);
     const std::size_t lastOffset = needle.size() - 1;
     const __m256i first = _mm256_set1_epi8(needle.front());
     const __m256i last = _mm256_set1_epi8(needle.back());
-    std::size_t i = 0;
-    for (; i + lastOffset + 32 <= haystack.size(); i += 32) {
-        __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + lastOffset));
-        __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first), _mm256_cmpeq_epi8(atLast, last));
-        for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (MatchesAt(data + at, needle)) return at;
-        }
+    std::size_t block = 0;
+    for (; block + BlockWidth <= positions; block += BlockWidth) {
+        unsigned mask = Candidates(haystack.data() + block, lastOffset, first, last);
+        if (std::size_t at = FirstMatchIn(haystack, needle, block, mask); at != std::string_view::npos) return at;
     }
-    // The rest is shorter than a block: the narrower search takes it.
-    std::size_t rest = FindBytesSse2(haystack.substr(i), needle);
-    return rest == std::string_view::npos ? rest : i + rest;
+    if (block == positions) return std::string_view::npos;
+    std::size_t finalBlock = positions - BlockWidth;
+    unsigned untested = ~0u << (block - finalBlock);
+    unsigned mask = Candidates(haystack.data() + finalBlock, lastOffset, first, last) & untested;
+    return FirstMatchIn(haystack, needle, finalBlock, mask);
 }
 
 bool HasAvx2() {
@@ -102,16 +82,25 @@ bool HasAvx2() {
 }
 
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    return HasAvx2() ? FindBytesAvx2(haystack, needle) : FindBytesSse2(haystack, needle);
+    return HasAvx2() ? FindBytesAvx2(haystack, needle) : FindByMemmem(haystack, needle);
 }
 
 #else
 
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    if (std::size_t result; IsTrivial(haystack, needle, result)) return result;
-    return FindByMemmem(haystack, needle, 0);
+    return FindByMemmem(haystack, needle);
 }
 
 #endif
+
+std::size_t CountByte(std::string_view s, char c) {
+    std::size_t count = 0;
+    if (s.empty()) return count;
+    const char* end = s.data() + s.size();
+    for (const char* at = s.data(); (at = static_cast<const char*>(memchr(at, c, end - at))) != nullptr; ++at) {
+        ++count;
+    }
+    return count;
+}
 
 }  // namespace platform

@@ -9,11 +9,12 @@ namespace platform {
 // needle occurs at 0. Uses the widest vector search the processor has.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 
+// How many times c occurs in s.
+std::size_t CountByte(std::string_view s, char c);
+
 #if defined(__x86_64__)
-// The vector searches FindBytes chooses between, open to tests so that each
-// can be checked on any machine that runs it. FindBytesAvx2 needs a
-// processor with AVX2.
-std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle);
+// The vector search that FindBytes uses where the processor has AVX2, open
+// to tests so that it is checked on every machine that can run it.
 std::size_t FindBytesAvx2(std::string_view haystack, std::string_view needle);
 bool HasAvx2();
 #endif

@@ -30,7 +30,6 @@ struct Kernel {
 std::vector<Kernel> Kernels() {
     std::vector<Kernel> kernels = {{"FindBytes", platform::FindBytes, true}};
 #if defined(__x86_64__)
-    kernels.push_back({"Sse2", platform::FindBytesSse2, true});
     kernels.push_back({"Avx2", platform::FindBytesAvx2, platform::HasAvx2()});
 #endif
     return kernels;
@@ -119,6 +118,20 @@ TEST(FindBytes, AgreesWithThePlainSearchOnTextFullOfNearMisses) {
             ASSERT_EQ(kernel.Find(haystack, needle), expected)
                 << kernel.Name << " needle " << needle << " in " << haystack;
         }
+    }
+}
+
+TEST(CountByte, CountsEveryOccurrence) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"", 0},
+        {"type User struct", 0},
+        {"{", 1},
+        {"{{}{", 3},
+        {"a{b{", 2},
+        {"x{" + std::string(100, 'y') + "{" + std::string(3, '{'), 5},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(platform::CountByte(text, '{'), expected) << Escaped(text);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "utils/get_struct_fields.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -32,8 +32,8 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
             if (bracketsCount <= 0) break;
         }
 
-        auto opening = std::count(line.begin(), line.end(), '{');
-        auto closing = std::count(line.begin(), line.end(), '}');
+        auto opening = static_cast<long long>(platform::CountByte(line, '{'));
+        auto closing = static_cast<long long>(platform::CountByte(line, '}'));
         std::optional<types::Field> field = SplitStructField(platform::TrimSpace(line));
         bracketsCount += opening - closing;
         if (field) structFields.push_back(std::move(*field));
