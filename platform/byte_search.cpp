@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <bit>
+#include <cstdint>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -92,6 +95,40 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
 }
 
 #endif
+
+namespace {
+
+constexpr std::uint64_t EachByte = 0x0101010101010101;
+constexpr std::uint64_t HighBits = 0x8080808080808080;
+
+// The high bit of each zero byte of word is set, and no bit below the first
+// zero byte, so the lowest set bit marks the first zero byte.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - EachByte) & ~word & HighBits;
+}
+
+}  // namespace
+
+std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t repeatedA = EachByte * static_cast<unsigned char>(a);
+        const std::uint64_t repeatedB = EachByte * static_cast<unsigned char>(b);
+        const std::uint64_t repeatedC = EachByte * static_cast<unsigned char>(c);
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t word;
+            memcpy(&word, s.data() + i, 8);
+            std::uint64_t hits = (word & HighBits) | ZeroBytes(word ^ repeatedA) | ZeroBytes(word ^ repeatedB) |
+                                 ZeroBytes(word ^ repeatedC);
+            if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
+        }
+    }
+    for (; i < s.size(); ++i) {
+        char byte = s[i];
+        if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) return i;
+    }
+    return std::string_view::npos;
+}
 
 std::size_t CountByte(std::string_view s, char c) {
     std::size_t count = 0;
