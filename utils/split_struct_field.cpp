@@ -77,10 +77,7 @@ std::optional<types::Field> SplitStructField(std::string_view field) {
     std::string_view rest = declaration.substr(firstSpace + 1);
     std::string_view dataType = rest.substr(0, rest.find(' '));
 
-    types::Field result;
-    result.Name.assign(platform::TrimSpace(name));
-    result.Type.assign(platform::TrimSpace(dataType));
-    return result;
+    return types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
 }
 
 }  // namespace utils
