@@ -43,7 +43,7 @@ constexpr std::size_t BlockWidth = 32;
 // Bit k is set when the first and last bytes of the needle match for the
 // position at + k.
 __attribute__((target("avx2"))) unsigned Candidates(const char* at, std::size_t lastOffset, __m256i first,
-                                                     __m256i last) {
+                                                    __m256i last) {
     __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
     return static_cast<unsigned>(

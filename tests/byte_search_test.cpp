@@ -131,7 +131,10 @@ std::size_t ReferenceFindAnyOrNonAscii(std::string_view s, char a, char b, char 
 // The bytes looked for, their neighbours (one bit or one borrow away), NUL
 // and the edges of the high range, at every offset of an eight-byte word.
 TEST(FindAnyOrNonAscii, AgreesWithThePlainSearch) {
-    const std::string alphabet = std::string("\"\\\n!#[]\x0b\x09\x00" "az\x7f\x80\xbf\xff", 16);
+    const std::string alphabet = std::string(
+        "\"\\\n!#[]\x0b\x09\x00"
+        "az\x7f\x80\xbf\xff",
+        16);
     std::mt19937 random(11);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> plainOrNot(0, 5);
@@ -147,12 +150,9 @@ TEST(FindAnyOrNonAscii, AgreesWithThePlainSearch) {
 
 TEST(CountByte, CountsEveryOccurrence) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"", 0},
-        {"type User struct", 0},
-        {"{", 1},
-        {"{{}{", 3},
-        {"a{b{", 2},
-        {"x{" + std::string(100, 'y') + "{" + std::string(3, '{'), 5},
+        {"", 0},     {"type User struct", 0},
+        {"{", 1},    {"{{}{", 3},
+        {"a{b{", 2}, {"x{" + std::string(100, 'y') + "{" + std::string(3, '{'), 5},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(platform::CountByte(text, '{'), expected) << Escaped(text);
