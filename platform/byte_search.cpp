@@ -2,13 +2,155 @@
 
 #include <string.h>
 
+#include <bit>
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
-std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    if (needle.empty()) return 0;
-    const void* found = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+namespace {
+
+std::size_t IndexIn(std::string_view haystack, const void* found) {
     if (found == nullptr) return std::string_view::npos;
     return static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data());
+}
+
+std::size_t FindByMemmem(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return 0;
+    if (needle.size() > haystack.size()) return std::string_view::npos;
+    return IndexIn(haystack, memmem(haystack.data(), haystack.size(), needle.data(), needle.size()));
+}
+
+}  // namespace
+
+#if defined(__x86_64__)
+
+// The search tests 32 positions at once for the needle's first byte at the
+// position and its last byte where the needle would end, and compares the
+// middle only where both match: rare in text, so it runs at the speed of two
+// loads and two compares per 32 bytes. The positions left after the last
+// whole block are tested by one more block that ends with the haystack, its
+// positions already tested masked off. Haystacks of fewer than 32 positions,
+// and processors without AVX2, are left to memmem.
+
+namespace {
+
+constexpr std::size_t BlockWidth = 32;
+
+// Bit k is set when the first and last bytes of the needle match for the
+// position at + k.
+__attribute__((target("avx2"))) unsigned Candidates(const char* at, std::size_t lastOffset, __m256i first,
+                                                    __m256i last) {
+    __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first), _mm256_cmpeq_epi8(atLast, last))));
+}
+
+// The first whole match among the candidates of the block at `block`.
+std::size_t FirstMatchIn(std::string_view haystack, std::string_view needle, std::size_t block, unsigned mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (memcmp(haystack.data() + at + 1, needle.data() + 1, needle.size() - 2) == 0) return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view haystack, std::string_view needle) {
+    if (needle.size() < 2 || needle.size() > haystack.size()) return FindByMemmem(haystack, needle);
+    const std::size_t positions = haystack.size() - needle.size() + 1;
+    if (positions < BlockWidth) return FindByMemmem(haystack, needle);
+    const std::size_t lastOffset = needle.size() - 1;
+    const __m256i first = _mm256_set1_epi8(needle.front());
+    const __m256i last = _mm256_set1_epi8(needle.back());
+    std::size_t block = 0;
+    for (; block + BlockWidth <= positions; block += BlockWidth) {
+        unsigned mask = Candidates(haystack.data() + block, lastOffset, first, last);
+        if (std::size_t at = FirstMatchIn(haystack, needle, block, mask); at != std::string_view::npos) return at;
+    }
+    if (block == positions) return std::string_view::npos;
+    std::size_t finalBlock = positions - BlockWidth;
+    unsigned untested = ~0u << (block - finalBlock);
+    unsigned mask = Candidates(haystack.data() + finalBlock, lastOffset, first, last) & untested;
+    return FirstMatchIn(haystack, needle, finalBlock, mask);
+}
+
+bool HasAvx2() {
+    return __builtin_cpu_supports("avx2");
+}
+
+std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+    return HasAvx2() ? FindBytesAvx2(haystack, needle) : FindByMemmem(haystack, needle);
+}
+
+#else
+
+std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+    return FindByMemmem(haystack, needle);
+}
+
+#endif
+
+namespace {
+
+constexpr std::uint64_t EachByte = 0x0101010101010101;
+constexpr std::uint64_t HighBits = 0x8080808080808080;
+
+// The high bit of each zero byte of word is set, and no bit below the first
+// zero byte, so the lowest set bit marks the first zero byte.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - EachByte) & ~word & HighBits;
+}
+
+}  // namespace
+
+std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (s.size() >= 8) {
+            const std::uint64_t repeatedA = EachByte * static_cast<unsigned char>(a);
+            const std::uint64_t repeatedB = EachByte * static_cast<unsigned char>(b);
+            const std::uint64_t repeatedC = EachByte * static_cast<unsigned char>(c);
+            auto hitsAt = [&](std::size_t at) {
+                std::uint64_t word;
+                memcpy(&word, s.data() + at, 8);
+                return (word & HighBits) | ZeroBytes(word ^ repeatedA) | ZeroBytes(word ^ repeatedB) |
+                       ZeroBytes(word ^ repeatedC);
+            };
+            auto firstHit = [](std::size_t at, std::uint64_t hits) {
+                return at + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
+            };
+            std::size_t i = 0;
+            for (; i + 8 <= s.size(); i += 8) {
+                if (std::uint64_t hits = hitsAt(i)) return firstHit(i, hits);
+            }
+            if (i == s.size()) return std::string_view::npos;
+            // The last bytes are read as the word that ends s; the bytes of
+            // it already tested hold no hit.
+            std::size_t last = s.size() - 8;
+            std::uint64_t hits = hitsAt(last);
+            return hits != 0 ? firstHit(last, hits) : std::string_view::npos;
+        }
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char byte = s[i];
+        if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t CountByte(std::string_view s, char c) {
+    std::size_t count = 0;
+    if (s.empty()) return count;
+    const char* end = s.data() + s.size();
+    for (const char* at = s.data(); (at = static_cast<const char*>(memchr(at, c, end - at))) != nullptr; ++at) {
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace platform

@@ -12,8 +12,10 @@ namespace platform {
 
 namespace {
 
-// Room for one longest line plus as much again for reading ahead.
-constexpr std::size_t BufferCapacity = 2 * MaxLineBuffer;
+// Room for one longest line and no more: each refill reads as much as the
+// unfinished line leaves free. Reads of up to 64 KiB cost little more than
+// larger ones, and a larger buffer would be the run's largest memory.
+constexpr std::size_t BufferCapacity = MaxLineBuffer;
 
 const char* FindLast(const char* data, std::size_t size, char c) {
     return static_cast<const char*>(memrchr(data, c, size));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/byte_search.h"
 #include "platform/unicode.h"
 
 namespace platform {
@@ -83,14 +84,28 @@ bool IsKeyByte(unsigned char b) {
 
 // The length of the quoted value that starts at quoted[0] (a double quote),
 // closing quote included, or 0 when it is not closed. A backslash takes the
-// byte after it into the value whatever it is.
-std::size_t QuotedValueLength(std::string_view quoted) {
+// byte after it into the value whatever it is. decodesToItself tells whether
+// the body holds no escape, no raw line feed and only valid UTF-8.
+std::size_t ScanQuotedValue(std::string_view quoted, bool& decodesToItself) {
+    decodesToItself = true;
     std::size_t i = 1;
-    while (i < quoted.size() && quoted[i] != '"') {
-        if (quoted[i] == '\\') ++i;
-        ++i;
+    while (i < quoted.size()) {
+        std::size_t stop = FindAnyOrNonAscii(quoted.substr(i), '"', '\\', '\n');
+        if (stop == std::string_view::npos) return 0;
+        i += stop;
+        char c = quoted[i];
+        if (c == '"') return i + 1;
+        if (c == '\\' || c == '\n') {
+            decodesToItself = false;
+            i += c == '\\' ? 2 : 1;
+        } else if (std::size_t length = Utf8ValidLength(quoted.substr(i))) {
+            i += length;
+        } else {
+            decodesToItself = false;
+            ++i;
+        }
     }
-    return i < quoted.size() ? i + 1 : 0;
+    return 0;
 }
 
 void SplitAtCommas(std::string_view value, TagEntry& entry) {
@@ -127,33 +142,64 @@ bool DecodeInterpretedString(std::string_view body, std::string& out) {
     return true;
 }
 
+bool NextRawTagEntry(std::string_view& tag, RawTagEntry& entry, std::string_view& error) {
+    error = {};
+    tag.remove_prefix(std::min(tag.find_first_not_of(' '), tag.size()));
+    if (tag.empty()) return false;
+
+    std::size_t keyLength = 0;
+    while (keyLength < tag.size() && IsKeyByte(static_cast<unsigned char>(tag[keyLength]))) ++keyLength;
+    if (keyLength == 0) {
+        error = TagKeySyntaxError;
+    } else if (keyLength + 1 >= tag.size() || tag[keyLength] != ':') {
+        error = TagPairSyntaxError;
+    } else if (tag[keyLength + 1] != '"') {
+        error = TagValueSyntaxError;
+    }
+    if (!error.empty()) return false;
+
+    std::string_view quoted = tag.substr(keyLength + 1);
+    std::size_t quotedLength = ScanQuotedValue(quoted, entry.DecodesToItself);
+    if (quotedLength == 0) {
+        error = TagValueSyntaxError;
+        return false;
+    }
+    entry.Key = tag.substr(0, keyLength);
+    entry.Body = quoted.substr(1, quotedLength - 2);
+    tag.remove_prefix(keyLength + 1 + quotedLength);
+    return true;
+}
+
+bool DecodeTagValue(const RawTagEntry& entry, std::string& scratch, std::string_view& value) {
+    if (entry.DecodesToItself) {
+        value = entry.Body;
+        return true;
+    }
+    scratch.clear();
+    if (!DecodeInterpretedString(entry.Body, scratch)) return false;
+    value = scratch;
+    return true;
+}
+
+std::string_view TagOptionsText(std::string_view value) {
+    std::size_t comma = value.find(',');
+    return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+}
+
 ParsedTag ParseStructTag(std::string_view tag) {
     ParsedTag parsed;
-    while (true) {
-        tag.remove_prefix(std::min(tag.find_first_not_of(' '), tag.size()));
-        if (tag.empty()) return parsed;
-
-        std::size_t keyLength = 0;
-        while (keyLength < tag.size() && IsKeyByte(static_cast<unsigned char>(tag[keyLength]))) {
-            ++keyLength;
-        }
-        if (keyLength == 0) return {{}, TagKeySyntaxError};
-        if (keyLength + 1 >= tag.size() || tag[keyLength] != ':') return {{}, TagPairSyntaxError};
-        if (tag[keyLength + 1] != '"') return {{}, TagValueSyntaxError};
-
-        std::string_view quoted = tag.substr(keyLength + 1);
-        std::size_t quotedLength = QuotedValueLength(quoted);
-        if (quotedLength == 0) return {{}, TagValueSyntaxError};
-
-        std::string value;
-        if (!DecodeInterpretedString(quoted.substr(1, quotedLength - 2), value)) {
-            return {{}, TagValueSyntaxError};
-        }
+    RawTagEntry raw;
+    std::string_view error;
+    std::string scratch;
+    while (NextRawTagEntry(tag, raw, error)) {
+        std::string_view value;
+        if (!DecodeTagValue(raw, scratch, value)) return {{}, TagValueSyntaxError};
         TagEntry& entry = parsed.Entries.emplace_back();
-        entry.Key.assign(tag.substr(0, keyLength));
+        entry.Key.assign(raw.Key);
         SplitAtCommas(value, entry);
-        tag.remove_prefix(keyLength + 1 + quotedLength);
     }
+    if (!error.empty()) return {{}, error};
+    return parsed;
 }
 
 }  // namespace platform

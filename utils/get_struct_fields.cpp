@@ -2,14 +2,38 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 
+#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
 #include "utils/split_struct_field.h"
 
 namespace utils {
+
+namespace {
+
+// The list grows eightfold instead of twofold. Capacity not yet used is
+// never touched, so it costs address space but no memory; what shrinks is
+// what growing leaves behind, from as much again as the list to an eighth
+// of it: fewer fields moved, and fewer fresh pages for the kernel to clear.
+constexpr std::size_t GrowthFactor = 8;
+constexpr std::size_t FirstCapacity = 64;
+
+void Append(std::vector<types::Field>& fields, types::Field&& field) {
+    if (fields.size() == fields.capacity()) {
+        try {
+            fields.reserve(std::max(FirstCapacity, fields.capacity() * GrowthFactor));
+        } catch (const std::bad_alloc&) {
+            // Short of address space: push_back grows the list by less.
+        }
+    }
+    fields.push_back(std::move(field));
+}
+
+}  // namespace
 
 std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName) {
     const std::array<std::string_view, 3> headerWords{structName, "type", "struct"};
@@ -32,11 +56,11 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
             if (bracketsCount <= 0) break;
         }
 
-        auto opening = std::count(line.begin(), line.end(), '{');
-        auto closing = std::count(line.begin(), line.end(), '}');
+        auto opening = static_cast<long long>(platform::CountByte(line, '{'));
+        auto closing = static_cast<long long>(platform::CountByte(line, '}'));
         std::optional<types::Field> field = SplitStructField(platform::TrimSpace(line));
         bracketsCount += opening - closing;
-        if (field) structFields.push_back(std::move(*field));
+        if (field) Append(structFields, std::move(*field));
     }
     platform::FailIfBroken(reader);
     return structFields;

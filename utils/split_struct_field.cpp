@@ -1,11 +1,11 @@
 #include "utils/split_struct_field.h"
 
+#include <algorithm>
 #include <string>
-#include <vector>
 
+#include "platform/byte_search.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
-#include "platform/printed_form.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
 
@@ -13,28 +13,53 @@ namespace utils {
 
 namespace {
 
-const platform::TagEntry* FindEntry(const std::vector<platform::TagEntry>& entries, std::string_view key) {
-    for (const platform::TagEntry& entry : entries) {
-        if (entry.Key == key) return &entry;
+// Writes the ui entry's options as one line in the printed form of a list.
+// The options are the value's pieces after its first comma, so the commas
+// between them become the list's spaces.
+void WriteOptionsLine(std::string_view uiTags) {
+    std::string_view options = platform::TagOptionsText(uiTags);
+    // Most lines are short and are made on the stack.
+    char shortLine[256];
+    std::string longLine;
+    char* line = shortLine;
+    std::size_t size = options.size() + 3;
+    if (size > sizeof shortLine) {
+        longLine.resize(size);
+        line = longLine.data();
     }
-    return nullptr;
+    line[0] = '[';
+    std::replace_copy(options.begin(), options.end(), line + 1, ',', ' ');
+    line[size - 2] = ']';
+    line[size - 1] = '\n';
+    platform::WriteStandardOutput({line, size});
 }
 
+// Reads the whole tag, so that a syntax error anywhere in it ends the run,
+// and writes the options of its first ui entry. Entries are looked at in
+// place; only a value with escapes or invalid UTF-8 is decoded into a copy.
 void WriteUiOptions(std::string_view tag) {
-    platform::ParsedTag parsed = platform::ParseStructTag(tag);
-    if (!parsed.Error.empty()) platform::Fatal(parsed.Error);
-    const platform::TagEntry* uiTags = FindEntry(parsed.Entries, "ui");
-    if (uiTags == nullptr) platform::Fatal(TagDoesNotExistError);
-    std::string line;
-    platform::AppendTextList(line, uiTags->Options);
-    line.push_back('\n');
-    platform::WriteStandardOutput(line);
+    std::string scratch;
+    std::string uiScratch;
+    std::optional<std::string_view> uiTags;
+    platform::RawTagEntry entry;
+    std::string_view error;
+    while (platform::NextRawTagEntry(tag, entry, error)) {
+        bool isUi = !uiTags && entry.Key == "ui";
+        std::string_view value;
+        if (!platform::DecodeTagValue(entry, isUi ? uiScratch : scratch, value)) {
+            platform::Fatal(platform::TagValueSyntaxError);
+        }
+        if (isUi) uiTags = value;
+    }
+    if (!error.empty()) platform::Fatal(error);
+    if (!uiTags) platform::Fatal(TagDoesNotExistError);
+    WriteOptionsLine(*uiTags);
 }
 
 }  // namespace
 
 std::optional<types::Field> SplitStructField(std::string_view field) {
-    if (field.find("type") != std::string_view::npos) return std::nullopt;
+    if (platform::FindBytes(field, "type") != std::string_view::npos) return std::nullopt;
 
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) {
@@ -52,10 +77,7 @@ std::optional<types::Field> SplitStructField(std::string_view field) {
     std::string_view rest = declaration.substr(firstSpace + 1);
     std::string_view dataType = rest.substr(0, rest.find(' '));
 
-    types::Field result;
-    result.Name.assign(platform::TrimSpace(name));
-    result.Type.assign(platform::TrimSpace(dataType));
-    return result;
+    return types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
 }
 
 }  // namespace utils

@@ -1,0 +1,162 @@
+#include "platform/byte_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::Escaped;
+using Search = std::size_t (*)(std::string_view, std::string_view);
+
+// The plain reference: every position tried in turn.
+std::size_t ReferenceFind(std::string_view haystack, std::string_view needle) {
+    for (std::size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+        if (haystack.substr(at, needle.size()) == needle) return at;
+    }
+    return std::string_view::npos;
+}
+
+struct Kernel {
+    const char* Name;
+    Search Find;
+    bool Runs;
+};
+
+std::vector<Kernel> Kernels() {
+    std::vector<Kernel> kernels = {{"FindBytes", platform::FindBytes, true}};
+#if defined(__x86_64__)
+    kernels.push_back({"Avx2", platform::FindBytesAvx2, platform::HasAvx2()});
+#endif
+    return kernels;
+}
+
+struct Case {
+    std::string Haystack;
+    std::string Needle;
+};
+
+// Occurrences and near misses at every offset around the vector block
+// sizes, where a search by blocks can go wrong: at a block's end, across two
+// blocks, in the short tail, and with the last byte just past the haystack.
+std::vector<Case> EdgeCases() {
+    std::vector<Case> cases = {
+        {"", ""},
+        {"abc", ""},
+        {"", "a"},
+        {"a", "a"},
+        {"ab", "abc"},
+        {"xxab", "ab"},
+        {"type User struct {", "User"},
+        {"UseUseUser", "User"},
+        // First and last bytes match, the middle does not.
+        {"UxxrUxxrUser", "User"},
+        {std::string("a\0b\0c", 5), std::string("\0c", 2)},
+        {"\xff\xfe\xff\xfe\x80", "\xfe\x80"},
+    };
+    for (std::size_t needleSize : {2, 3, 15, 16, 17, 31, 32, 33, 64, 100}) {
+        std::string needle;
+        for (std::size_t i = 0; i < needleSize; ++i) needle.push_back(static_cast<char>('a' + i % 26));
+        std::string nearMiss = needle;
+        nearMiss[needleSize / 2] = '#';
+        for (std::size_t size : {needleSize, needleSize + 1, std::size_t{31}, std::size_t{32}, std::size_t{33},
+                                 std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{130}}) {
+            if (size < needleSize) continue;
+            for (std::size_t at = 0; at + needleSize <= size; ++at) {
+                std::string haystack(size, '.');
+                haystack.replace(at, needleSize, needle);
+                cases.push_back({haystack, needle});
+                // A near miss before the occurrence must not hide it.
+                if (at >= needleSize) {
+                    haystack.replace(0, needleSize, nearMiss);
+                    cases.push_back({haystack, needle});
+                }
+                std::string missing(size, '.');
+                missing.replace(at, needleSize, nearMiss);
+                cases.push_back({missing, needle});
+            }
+            // Only a prefix of the needle fits at the very end.
+            std::string cut(size, '.');
+            cut.replace(size - needleSize + 1, needleSize - 1, needle.substr(0, needleSize - 1));
+            cases.push_back({cut, needle});
+        }
+    }
+    return cases;
+}
+
+TEST(FindBytes, AgreesWithThePlainSearchAtBlockEdges) {
+    const std::vector<Case> cases = EdgeCases();
+    for (const Kernel& kernel : Kernels()) {
+        if (!kernel.Runs) continue;
+        for (const Case& c : cases) {
+            EXPECT_EQ(kernel.Find(c.Haystack, c.Needle), ReferenceFind(c.Haystack, c.Needle))
+                << kernel.Name << " needle " << Escaped(c.Needle) << " in " << Escaped(c.Haystack);
+        }
+    }
+}
+
+// Texts over a three-letter alphabet are full of partial matches and
+// repeated candidates in one block; a fixed seed keeps the cases the same.
+TEST(FindBytes, AgreesWithThePlainSearchOnTextFullOfNearMisses) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter(0, 2);
+    auto text = [&](std::size_t size) {
+        std::string s;
+        for (std::size_t i = 0; i < size; ++i) s.push_back(static_cast<char>('a' + letter(random)));
+        return s;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string haystack = text(static_cast<std::size_t>(round % 200));
+        std::string needle = text(static_cast<std::size_t>(2 + round % 9));
+        std::size_t expected = ReferenceFind(haystack, needle);
+        for (const Kernel& kernel : Kernels()) {
+            if (!kernel.Runs) continue;
+            ASSERT_EQ(kernel.Find(haystack, needle), expected)
+                << kernel.Name << " needle " << needle << " in " << haystack;
+        }
+    }
+}
+
+std::size_t ReferenceFindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == a || s[i] == b || s[i] == c || static_cast<unsigned char>(s[i]) >= 0x80) return i;
+    }
+    return std::string_view::npos;
+}
+
+// The bytes looked for, their neighbours (one bit or one borrow away), NUL
+// and the edges of the high range, at every offset of an eight-byte word.
+TEST(FindAnyOrNonAscii, AgreesWithThePlainSearch) {
+    const std::string alphabet = std::string(
+        "\"\\\n!#[]\x0b\x09\x00"
+        "az\x7f\x80\xbf\xff",
+        16);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> plainOrNot(0, 5);
+    for (int round = 0; round < 5000; ++round) {
+        std::string s;
+        for (int i = 0, size = round % 40; i < size; ++i) {
+            s.push_back(plainOrNot(random) == 0 ? alphabet[pick(random)] : 'x');
+        }
+        EXPECT_EQ(platform::FindAnyOrNonAscii(s, '"', '\\', '\n'), ReferenceFindAnyOrNonAscii(s, '"', '\\', '\n'))
+            << Escaped(s);
+    }
+}
+
+TEST(CountByte, CountsEveryOccurrence) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"", 0},     {"type User struct", 0},
+        {"{", 1},    {"{{}{", 3},
+        {"a{b{", 2}, {"x{" + std::string(100, 'y') + "{" + std::string(3, '{'), 5},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(platform::CountByte(text, '{'), expected) << Escaped(text);
+    }
+}
+
+}  // namespace
