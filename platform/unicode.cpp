@@ -129,9 +129,23 @@ std::size_t TrailingWhiteSpaceLength(std::string_view s) {
 }
 
 std::string_view TrimSpace(std::string_view s) {
-    while (std::size_t length = LeadingWhiteSpaceLength(s)) s.remove_prefix(length);
-    while (std::size_t length = TrailingWhiteSpaceLength(s)) s.remove_suffix(length);
-    return s;
+    // Every examined line is trimmed, and most of its ends are ASCII: those
+    // are told apart without decoding.
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        auto b = static_cast<unsigned char>(s[begin]);
+        std::size_t length = b < 0x80 ? IsAsciiWhiteSpace(b) : LeadingWhiteSpaceLength(s.substr(begin));
+        if (length == 0) break;
+        begin += length;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        auto b = static_cast<unsigned char>(s[end - 1]);
+        std::size_t length = b < 0x80 ? IsAsciiWhiteSpace(b) : TrailingWhiteSpaceLength(s.substr(begin, end - begin));
+        if (length == 0) break;
+        end -= length;
+    }
+    return s.substr(begin, end - begin);
 }
 
 }  // namespace platform
