@@ -122,22 +122,14 @@ void SplitAtCommas(std::string_view value, TagEntry& entry) {
 
 bool DecodeInterpretedString(std::string_view body, std::string& out) {
     while (!body.empty()) {
-        auto c = static_cast<unsigned char>(body[0]);
-        if (c == '\\') {
-            body.remove_prefix(1);
-            if (!DecodeEscape(body, out)) return false;
-        } else if (c == '"' || c == '\n') {
-            return false;
-        } else if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            body.remove_prefix(1);
-        } else if (std::size_t length = Utf8ValidLength(body)) {
-            out.append(body.substr(0, length));
-            body.remove_prefix(length);
-        } else {
-            out.append(ReplacementCharacter);
-            body.remove_prefix(1);
-        }
+        // Raw text runs up to the next escape; a raw double quote or line
+        // feed cannot stand in a literal.
+        std::size_t special = body.find_first_of("\\\"\n");
+        AppendWithValidUtf8(out, body.substr(0, special));
+        if (special == std::string_view::npos) return true;
+        if (body[special] != '\\') return false;
+        body.remove_prefix(special + 1);
+        if (!DecodeEscape(body, out)) return false;
     }
     return true;
 }
