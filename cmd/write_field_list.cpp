@@ -1,8 +1,6 @@
 #include "cmd/write_field_list.h"
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "platform/console.h"
 #include "platform/printed_form.h"
@@ -21,22 +19,7 @@ void AppendMedatada(std::string& out, const types::Medatada& medatada) {
     out.append("}");
 }
 
-// A field without metadata, as every field of a scan is, printed with one
-// resize and two copies instead of a call for every piece.
-void AppendFieldWithoutMedatada(std::string& out, const types::Field& field) {
-    constexpr std::string_view close = " []}";
-    std::size_t at = out.size();
-    out.resize(at + 1 + field.Name.size() + 1 + field.Type.size() + close.size());
-    char* next = out.data() + at;
-    *next++ = '{';
-    next = std::copy(field.Name.begin(), field.Name.end(), next);
-    *next++ = ' ';
-    next = std::copy(field.Type.begin(), field.Type.end(), next);
-    std::copy(close.begin(), close.end(), next);
-}
-
 void AppendField(std::string& out, const types::Field& field) {
-    if (field.Medatada.empty()) return AppendFieldWithoutMedatada(out, field);
     out.append("{").append(field.Name).append(" ").append(field.Type).append(" [");
     for (std::size_t i = 0; i < field.Medatada.size(); ++i) {
         if (i > 0) out.push_back(' ');
