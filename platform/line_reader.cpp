@@ -12,11 +12,6 @@ namespace platform {
 
 namespace {
 
-// Room for one longest line and no more: each refill reads as much as the
-// unfinished line leaves free. Reads of up to 64 KiB cost little more than
-// larger ones, and a larger buffer would be the run's largest memory.
-constexpr std::size_t BufferCapacity = MaxLineBuffer;
-
 const char* FindLast(const char* data, std::size_t size, char c) {
     return static_cast<const char*>(memrchr(data, c, size));
 }
@@ -36,7 +31,7 @@ bool Refill(LineReader& reader) {
         reader.Start = 0;
         reader.End = kept;
     }
-    long count = ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, reader.Capacity - reader.End);
+    long count = ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, MaxLineBuffer - reader.End);
     if (count < 0) {
         reader.ReadError = static_cast<int>(-count);
         return false;
@@ -60,23 +55,6 @@ void Deliver(LineReader& reader, std::size_t lineEnd, std::size_t next, std::str
     reader.SearchFrom = std::max(reader.SearchFrom, next);
 }
 
-// Passes over the whole lines in [Start, lineStart) without looking at each:
-// it is enough that every MaxLineBuffer bytes hold a line feed.
-bool SkipLinesBefore(LineReader& reader, std::size_t lineStart) {
-    const char* buffer = reader.Buffer.get();
-    std::size_t position = reader.Start;
-    while (lineStart - position > MaxLineBuffer) {
-        const char* lastFeed = FindLast(buffer + position, MaxLineBuffer, '\n');
-        if (lastFeed == nullptr) {
-            reader.TooLong = true;
-            return false;
-        }
-        position = static_cast<std::size_t>(lastFeed - buffer) + 1;
-    }
-    reader.Start = lineStart;
-    return true;
-}
-
 // The start of the line that holds position: just after the previous line
 // feed, or Start.
 std::size_t LineStartOf(const LineReader& reader, std::size_t position) {
@@ -91,8 +69,7 @@ LineReader MakeLineReader(const File& file) {
     LineReader reader;
     reader.Descriptor = file.Descriptor;
     reader.Name = file.Name;
-    reader.Buffer = std::make_unique_for_overwrite<char[]>(BufferCapacity);
-    reader.Capacity = BufferCapacity;
+    reader.Buffer = std::make_unique_for_overwrite<char[]>(MaxLineBuffer);
     return reader;
 }
 
@@ -100,13 +77,13 @@ bool NextLine(LineReader& reader, std::string_view& line) {
     while (true) {
         const char* buffer = reader.Buffer.get();
         std::size_t available = reader.End - reader.Start;
-        const char* feed = FindFirst(buffer + reader.Start, std::min(available, MaxLineBuffer), '\n');
+        const char* feed = FindFirst(buffer + reader.Start, available, '\n');
         if (feed != nullptr) {
             auto lineEnd = static_cast<std::size_t>(feed - buffer);
             Deliver(reader, lineEnd, lineEnd + 1, line);
             return true;
         }
-        if (available >= MaxLineBuffer) {
+        if (available == MaxLineBuffer) {
             reader.TooLong = true;
             return false;
         }
@@ -127,12 +104,12 @@ bool NextLineContaining(LineReader& reader, std::string_view needle, std::string
         std::string_view unsearched(reader.Buffer.get() + reader.SearchFrom, reader.End - reader.SearchFrom);
         std::size_t found = FindBytes(unsearched, needle);
         if (found != std::string_view::npos) {
-            if (!SkipLinesBefore(reader, LineStartOf(reader, reader.SearchFrom + found))) return false;
+            reader.Start = LineStartOf(reader, reader.SearchFrom + found);
             return NextLine(reader, line);
         }
         // Keep the unfinished last line: the needle may continue in what
         // comes next.
-        if (!SkipLinesBefore(reader, LineStartOf(reader, reader.End))) return false;
+        reader.Start = LineStartOf(reader, reader.End);
         if (reader.End - reader.Start >= MaxLineBuffer) {
             reader.TooLong = true;
             return false;

@@ -15,14 +15,15 @@ inline constexpr std::size_t MaxLineBuffer = 65536;
 
 inline constexpr std::string_view LineTooLongError = "token too long";
 
-// Reads a file line by line through a fixed buffer. A line is what stands
+// Reads a file line by line through a buffer of one longest line, so that
+// the whole lines before the last line feed in it can be skipped unsplit: a
+// line that is too long fills the buffer without a line feed. A line is what stands
 // between line feeds, without its line feed and one carriage return before
 // it. Lines delivered are views into the buffer, valid until the next call.
 struct LineReader {
     int Descriptor = -1;
     std::string_view Name;
     std::unique_ptr<char[]> Buffer;
-    std::size_t Capacity = 0;
     std::size_t Start = 0;       // first byte not yet delivered
     std::size_t End = 0;         // end of the bytes read so far
     std::size_t SearchFrom = 0;  // no occurrence of the needle begins before this
