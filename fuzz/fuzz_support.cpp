@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/descriptor_io.h"
 #include "platform/fatal.h"
 #include "support/test_support.h"
 

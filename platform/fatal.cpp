@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/descriptor_io.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/byte_search.h"
-#include "platform/console.h"
+#include "platform/descriptor_io.h"
 #include "platform/fatal.h"
 
 namespace platform {
@@ -31,16 +31,14 @@ bool Refill(LineReader& reader) {
         reader.Start = 0;
         reader.End = kept;
     }
-    long count = ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, MaxLineBuffer - reader.End);
-    if (count < 0) {
-        reader.ReadError = static_cast<int>(-count);
-        return false;
-    }
+    std::size_t count = 0;
+    reader.ReadError = ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, MaxLineBuffer - reader.End, count);
+    if (reader.ReadError != 0) return false;
     if (count == 0) {
         reader.AtEnd = true;
         return false;
     }
-    reader.End += static_cast<std::size_t>(count);
+    reader.End += count;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/word_reader.h"
 
-#include "platform/console.h"
+#include "platform/descriptor_io.h"
 #include "platform/unicode.h"
 
 namespace platform {
@@ -20,12 +20,12 @@ int NextByte(WordReader& reader) {
     // Once the input has ended it is not asked again: a terminal would wait.
     if (reader.AtEnd) return EndOfInput;
     char byte = 0;
-    long count = ReadSome(reader.Descriptor, &byte, 1);
+    std::size_t count = 0;
+    if (ReadSome(reader.Descriptor, &byte, 1, count) != 0) return ReadFailure;
     if (count == 0) {
         reader.AtEnd = true;
         return EndOfInput;
     }
-    if (count < 0) return ReadFailure;
     return static_cast<unsigned char>(byte);
 }
 

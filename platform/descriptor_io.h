@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+// Both calls return 0 on success or the errno of the call that failed. A
+// descriptor left in non-blocking mode is waited on rather than failed.
+
+// Writes all of data to fd, retrying on EINTR, EAGAIN and short writes.
+int WriteAll(int fd, std::string_view data);
+
+// Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
+// count is what was read, 0 at the end of the input.
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& count);
+
+}  // namespace platform
