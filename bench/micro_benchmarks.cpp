@@ -109,12 +109,6 @@ void BM_ReadTagInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTagInPlace);
 
-// The whole tag as a list of entries with their own strings.
-void BM_ParseStructTag(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(platform::ParseStructTag(TypicalTag));
-}
-BENCHMARK(BM_ParseStructTag);
-
 // Standard output sent to /dev/null while a benchmark writes ui lines, so
 // that the results the library prints still reach the terminal.
 struct StandardOutputToNull {

@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
+#include "support/parsed_tag.h"
 #include "utils/split_struct_field.h"
 
 namespace {
@@ -40,12 +41,12 @@ std::vector<std::string_view> PiecesBetweenSpaces(std::string_view text) {
 // Writes the ui line of the tag, or ends with the tag's failure; false when
 // the split goes no further.
 bool ReportUiOptions(std::string_view tag, fuzz::Outcome& outcome) {
-    platform::ParsedTag parsed = platform::ParseStructTag(tag);
+    test_support::ParsedTag parsed = test_support::ParseStructTag(tag);
     if (!parsed.Error.empty()) {
         outcome.PanicText = std::string(parsed.Error);
         return false;
     }
-    for (const platform::TagEntry& entry : parsed.Entries) {
+    for (const test_support::TagEntry& entry : parsed.Entries) {
         if (entry.Key != "ui") continue;
         outcome.Output = "[";
         for (std::size_t k = 0; k < entry.Options.size(); ++k) {

@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "plain_utf8.h"
 #include "platform/struct_tag.h"
+#include "support/parsed_tag.h"
 
 namespace {
 
@@ -185,9 +186,9 @@ Reading ReadTag(std::string_view tag) {
     }
 }
 
-Reading FromTool(const platform::ParsedTag& parsed) {
+Reading FromTool(const test_support::ParsedTag& parsed) {
     Reading reading{{}, std::string(parsed.Error)};
-    for (const platform::TagEntry& e : parsed.Entries) reading.Entries.push_back({e.Key, e.Name, e.Options});
+    for (const test_support::TagEntry& e : parsed.Entries) reading.Entries.push_back({e.Key, e.Name, e.Options});
     return reading;
 }
 
@@ -270,13 +271,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decodedOk != expectedDecoded.has_value()) fuzz::Finding("the literal decoders disagree on validity", input);
     if (decodedOk && decoded != *expectedDecoded) fuzz::Finding("the literal decoders disagree on the value", input);
 
-    Reading reading = FromTool(platform::ParseStructTag(input));
+    Reading reading = FromTool(test_support::ParseStructTag(input));
     if (reading != ReadTag(input)) fuzz::Finding("the tag readers disagree", input);
 
     if (reading.Error.empty()) {
         for (std::string_view separator : {" ", "", "   "}) {
             std::string tag = EncodeTag(reading.Entries, separator);
-            if (FromTool(platform::ParseStructTag(tag)) != reading) {
+            if (FromTool(test_support::ParseStructTag(tag)) != reading) {
                 fuzz::Finding("entries written back as a tag read back differently", tag);
             }
         }

@@ -108,16 +108,6 @@ std::size_t ScanQuotedValue(std::string_view quoted, bool& decodesToItself) {
     return 0;
 }
 
-void SplitAtCommas(std::string_view value, TagEntry& entry) {
-    std::size_t comma = value.find(',');
-    entry.Name.assign(value.substr(0, comma));
-    while (comma != std::string_view::npos) {
-        value.remove_prefix(comma + 1);
-        comma = value.find(',');
-        entry.Options.emplace_back(value.substr(0, comma));
-    }
-}
-
 }  // namespace
 
 bool DecodeInterpretedString(std::string_view body, std::string& out) {
@@ -176,22 +166,6 @@ bool DecodeTagValue(const RawTagEntry& entry, std::string& scratch, std::string_
 std::string_view TagOptionsText(std::string_view value) {
     std::size_t comma = value.find(',');
     return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-}
-
-ParsedTag ParseStructTag(std::string_view tag) {
-    ParsedTag parsed;
-    RawTagEntry raw;
-    std::string_view error;
-    std::string scratch;
-    while (NextRawTagEntry(tag, raw, error)) {
-        std::string_view value;
-        if (!DecodeTagValue(raw, scratch, value)) return {{}, TagValueSyntaxError};
-        TagEntry& entry = parsed.Entries.emplace_back();
-        entry.Key.assign(raw.Key);
-        SplitAtCommas(value, entry);
-    }
-    if (!error.empty()) return {{}, error};
-    return parsed;
 }
 
 }  // namespace platform

@@ -2,29 +2,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
-
-// One entry of a struct tag: key:"name,option,option...".
-struct TagEntry {
-    std::string Key;
-    std::string Name;
-    std::vector<std::string> Options;
-};
 
 inline constexpr std::string_view TagKeySyntaxError = "bad syntax for struct tag key";
 inline constexpr std::string_view TagPairSyntaxError = "bad syntax for struct tag pair";
 inline constexpr std::string_view TagValueSyntaxError = "bad syntax for struct tag value";
-
-// The entries of a tag in tag order, or one of the three syntax errors above
-// (Error is empty on success).
-struct ParsedTag {
-    std::vector<TagEntry> Entries;
-    std::string_view Error;
-};
-
-ParsedTag ParseStructTag(std::string_view tag);
 
 // An entry as it stands in the tag: its key and the text between the double
 // quotes of its value, not yet decoded.

@@ -1,4 +1,5 @@
 #include "platform/struct_tag.h"
+#include "support/parsed_tag.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-using platform::ParseStructTag;
 using test_support::Escaped;
+using test_support::ParseStructTag;
 
 // An entry written as key, name and options, for comparing.
 struct Entry {
@@ -26,9 +27,9 @@ void PrintTo(const Entry& e, std::ostream* out) {
     *out << "]}";
 }
 
-std::vector<Entry> EntriesOf(const platform::ParsedTag& parsed) {
+std::vector<Entry> EntriesOf(const test_support::ParsedTag& parsed) {
     std::vector<Entry> entries;
-    for (const platform::TagEntry& e : parsed.Entries) entries.push_back({e.Key, e.Name, e.Options});
+    for (const test_support::TagEntry& e : parsed.Entries) entries.push_back({e.Key, e.Name, e.Options});
     return entries;
 }
 
@@ -65,7 +66,7 @@ TEST(ParseStructTag, ReadsEntriesInTagOrder) {
         {R"(ui:"a\x2cb")", {{"ui", "a", {"b"}}}},
     };
     for (const GoodTag& c : cases) {
-        platform::ParsedTag parsed = ParseStructTag(c.Tag);
+        test_support::ParsedTag parsed = ParseStructTag(c.Tag);
         EXPECT_EQ(parsed.Error, "") << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(EntriesOf(parsed), c.Entries) << "tag: " << Escaped(c.Tag);
     }
@@ -105,7 +106,7 @@ TEST(ParseStructTag, RejectsMalformedTagsWithTheirText) {
         {R"(ui:"a,b" json)", pair},
     };
     for (const BadTag& c : cases) {
-        platform::ParsedTag parsed = ParseStructTag(c.Tag);
+        test_support::ParsedTag parsed = ParseStructTag(c.Tag);
         EXPECT_EQ(parsed.Error, c.Error) << "tag: " << Escaped(c.Tag);
         EXPECT_TRUE(parsed.Entries.empty()) << "tag: " << Escaped(c.Tag);
     }
