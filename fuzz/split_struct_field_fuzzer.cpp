@@ -1,4 +1,4 @@
-// Hands the input to the field line splitter as one line and checks the
+// Hands the input, trimmed, to the field line splitter as one line and checks the
 // field it returns, the ui line it writes and the failure it ends with
 // against a plain account of the splitter's rules.
 
@@ -92,7 +92,8 @@ Split ToolSplit(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view line(reinterpret_cast<const char*>(data), size);
+    // The splitter is handed lines that the scanner has trimmed.
+    std::string_view line = platform::TrimSpace(std::string_view(reinterpret_cast<const char*>(data), size));
     if (ToolSplit(line) != ExpectedSplit(line)) fuzz::Finding("the split differs from the expected one", line);
     return 0;
 }

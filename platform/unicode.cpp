@@ -128,24 +128,14 @@ std::size_t TrailingWhiteSpaceLength(std::string_view s) {
     return 0;
 }
 
+std::string_view TrimTrailingSpace(std::string_view s) {
+    while (std::size_t length = TrailingWhiteSpaceLength(s)) s.remove_suffix(length);
+    return s;
+}
+
 std::string_view TrimSpace(std::string_view s) {
-    // Every examined line is trimmed, and most of its ends are ASCII: those
-    // are told apart without decoding.
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        auto b = static_cast<unsigned char>(s[begin]);
-        std::size_t length = b < 0x80 ? IsAsciiWhiteSpace(b) : LeadingWhiteSpaceLength(s.substr(begin));
-        if (length == 0) break;
-        begin += length;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        auto b = static_cast<unsigned char>(s[end - 1]);
-        std::size_t length = b < 0x80 ? IsAsciiWhiteSpace(b) : TrailingWhiteSpaceLength(s.substr(begin, end - begin));
-        if (length == 0) break;
-        end -= length;
-    }
-    return s.substr(begin, end - begin);
+    while (std::size_t length = LeadingWhiteSpaceLength(s)) s.remove_prefix(length);
+    return TrimTrailingSpace(s);
 }
 
 }  // namespace platform

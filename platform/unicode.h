@@ -41,4 +41,7 @@ std::size_t TrailingWhiteSpaceLength(std::string_view s);
 // s without its leading and trailing white space.
 std::string_view TrimSpace(std::string_view s);
 
+// s without its trailing white space.
+std::string_view TrimTrailingSpace(std::string_view s);
+
 }  // namespace platform

@@ -68,9 +68,10 @@ std::optional<types::Field> SplitStructField(std::string_view field) {
         WriteUiOptions(field.substr(startBacktip + 1, endBacktip - startBacktip - 1));
     }
 
-    // Only the first two pieces between single spaces matter; the rest of
-    // the line is ignored.
-    std::string_view declaration = platform::TrimSpace(field.substr(0, startBacktip));
+    // The line came trimmed, so only the end before a backquote can hold
+    // white space. Only the first two pieces between single spaces matter;
+    // the rest of the line is ignored.
+    std::string_view declaration = platform::TrimTrailingSpace(field.substr(0, startBacktip));
     std::size_t firstSpace = declaration.find(' ');
     if (firstSpace == std::string_view::npos) return std::nullopt;
     std::string_view name = declaration.substr(0, firstSpace);
