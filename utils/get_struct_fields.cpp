@@ -52,6 +52,9 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
             if (!ContainsMany(line, headerWords)) continue;
             structFound = true;
         } else {
+            // The line is fetched before the count is checked: the one after
+            // the closing brace is read, and held to the line limit, though
+            // it is never examined.
             if (!platform::NextLine(reader, line)) break;
             if (bracketsCount <= 0) break;
         }

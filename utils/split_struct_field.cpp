@@ -38,6 +38,8 @@ void WriteOptionsLine(std::string_view uiTags) {
 // and writes the options of its first ui entry. Entries are looked at in
 // place; only a value with escapes or invalid UTF-8 is decoded into a copy.
 void WriteUiOptions(std::string_view tag) {
+    // The ui value may live in its scratch until the end of the tag; a later
+    // entry's decoding must not overwrite it, so it has a buffer of its own.
     std::string scratch;
     std::string uiScratch;
     std::optional<std::string_view> uiTags;

@@ -1,7 +1,10 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,14 +87,6 @@ std::string Escaped(std::string_view bytes) {
     }
     return out;
 }
-
-}  // namespace test_support
-
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-namespace test_support {
 
 namespace {
 
