@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using test_support::Escaped;
 
 struct FieldLine {
@@ -57,7 +59,10 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         // Pieces are trimmed of Unicode white space after splitting.
         {"F\u00a0 T\u3000 rest", "F", "T", ""},
         // Bytes pass unchanged into the field and the ui line.
-        {std::string("N\0 \xff\xfe `ui:\"a,\xc3\xa9\"`", 18), std::string("N\0", 2), "\xff\xfe", "[\xc3\xa9]\n"},
+        {"N\0 \xff\xfe `ui:\"a,\xc3\xa9\"`"s, "N\0"s, "\xff\xfe", "[\xc3\xa9]\n"},
+        // A later entry's decoding must leave the decoded ui value alone.
+        {R"(F T `ui:"x,\x41yz" json:"\x42"`)", "F", "T", "[Ayz]\n"},
+        {R"(F T `json:"\x42" ui:"x,\x41yz" db:"\x43\x44"`)", "F", "T", "[Ayz]\n"},
     };
     for (const FieldLine& c : cases) {
         std::optional<types::Field> field;
@@ -70,6 +75,23 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         EXPECT_EQ(field->Name, *c.Name) << "line: " << Escaped(c.Line);
         EXPECT_EQ(field->Type, c.Type) << "line: " << Escaped(c.Line);
         EXPECT_TRUE(field->Medatada.empty());
+    }
+}
+
+TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
+    // Around the length where a line no longer fits a small fixed buffer,
+    // and well past it.
+    for (std::size_t length : {1, 250, 251, 252, 253, 254, 255, 256, 257, 300, 4096, 70000}) {
+        std::string options;
+        for (std::size_t i = 0; options.size() < length; ++i)
+            options += i % 7 == 6 ? ',' : static_cast<char>('a' + i % 26);
+        options.resize(length);
+        std::string expected = "[" + options + "]\n";
+        std::replace(expected.begin(), expected.end(), ',', ' ');
+        std::string line = "F T `ui:\"name," + options + "\"`";
+        test_support::Captured captured = test_support::CaptureStandardOutput([&] { utils::SplitStructField(line); });
+        EXPECT_FALSE(captured.PanicText) << "options of " << length << " bytes";
+        EXPECT_EQ(captured.Output, expected) << "options of " << length << " bytes";
     }
 }
 
@@ -90,6 +112,14 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         {"Name string `json:\"a\"\tui:\"b\"`", "bad syntax for struct tag key"},
         {R"(Name string `ui:"text`)", "bad syntax for struct tag value"},
         {R"(Name string `ui:"\q"`)", "bad syntax for struct tag value"},
+        // Only the key ui itself is the ui entry.
+        {R"(Name string `uix:"a,b"`)", "tag does not exist"},
+        {R"(Name string `xui:"a,b" u:"c,d"`)", "tag does not exist"},
+        // The whole tag is read: a fault after the ui entry still ends the run.
+        {R"(Name string `ui:"a,b" json:x`)", "bad syntax for struct tag value"},
+        {R"(Name string `ui:"a,b" json:"\q"`)", "bad syntax for struct tag value"},
+        {R"(Name string `ui:"a,b" json`)", "bad syntax for struct tag pair"},
+        {R"(Name string `ui:"a,b" :"c"`)", "bad syntax for struct tag key"},
     };
     for (const FailingLine& c : cases) {
         std::optional<types::Field> field;

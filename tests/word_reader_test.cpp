@@ -1,6 +1,7 @@
 #include "platform/word_reader.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,32 @@ TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
     // The descriptor goes bad while the second word is being read.
     close(pipeEnds[0]);
     EXPECT_EQ(platform::ReadWord(reader), "");
+}
+
+TEST(ReadWord, WaitsOnANonBlockingInputThatIsNotReadyYet) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK), 0);
+    // The words come later, in two pieces: every read before each of them
+    // finds the pipe empty and fails with EAGAIN.
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(pipeEnds[0]);
+        usleep(50000);
+        if (write(pipeEnds[1], "User mo", 7) != 7) _exit(1);
+        usleep(50000);
+        if (write(pipeEnds[1], "dels.go\n", 8) != 8) _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    platform::WordReader reader = platform::MakeWordReader(pipeEnds[0]);
+    EXPECT_EQ(platform::ReadWord(reader), "User");
+    EXPECT_EQ(platform::ReadWord(reader), "models.go");
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
