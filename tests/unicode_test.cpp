@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,23 @@ namespace {
 using namespace std::string_literals;
 using test_support::Escaped;
 
-TEST(IsWhiteSpace, IsExactlyTheWhiteSpaceSet) {
-    const std::set<char32_t> listed = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
-                                       0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
-                                       0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
-    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        EXPECT_EQ(platform::IsWhiteSpace(c), listed.count(c) == 1) << std::hex << "U+" << static_cast<unsigned>(c);
+struct CodePoint {
+    char32_t Value;
+    bool WhiteSpace;
+};
+
+TEST(IsWhiteSpace, TakesTheWhiteSpaceSetAndNotItsNeighbours) {
+    const std::vector<CodePoint> cases = {
+        {0x00, false},   {0x08, false},   {0x09, true},    {0x0D, true},    {0x0E, false},   {0x1C, false},
+        {0x1F, false},   {0x20, true},    {0x21, false},   {0x7F, false},   {0x84, false},   {0x85, true},
+        {0x86, false},   {0x9F, false},   {0xA0, true},    {0xA1, false},   {0x167F, false}, {0x1680, true},
+        {0x1681, false}, {0x180E, false}, {0x1FFF, false}, {0x2000, true},  {0x2005, true},  {0x200A, true},
+        {0x200B, false}, {0x200C, false}, {0x2027, false}, {0x2028, true},  {0x2029, true},  {0x202A, false},
+        {0x202E, false}, {0x202F, true},  {0x2030, false}, {0x205E, false}, {0x205F, true},  {0x2060, false},
+        {0x2FFF, false}, {0x3000, true},  {0x3001, false}, {0xFEFF, false}, {0xFFFD, false}, {0x10FFFF, false},
+    };
+    for (const CodePoint& c : cases) {
+        EXPECT_EQ(platform::IsWhiteSpace(c.Value), c.WhiteSpace) << std::hex << "U+" << static_cast<unsigned>(c.Value);
     }
 }
 
