@@ -34,6 +34,24 @@ const std::string Models =
     "\tEmail string\n"
     "}\n";
 
+// Scans each case's file and expects its fields, ui lines and failure.
+void ExpectScans(const std::vector<Scan>& cases) {
+    test_support::TempDir dir;
+    for (const Scan& c : cases) {
+        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
+        ASSERT_GE(file.Descriptor, 0);
+        std::vector<types::Field> fields;
+        test_support::Captured captured =
+            test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, c.StructName); });
+        close(file.Descriptor);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const types::Field& field : fields) got.emplace_back(field.Name, field.Type);
+        EXPECT_EQ(got, c.Fields) << c.Name;
+        EXPECT_EQ(captured.Output, c.Written) << c.Name;
+        EXPECT_EQ(captured.PanicText, c.Failure) << c.Name;
+    }
+}
+
 TEST(GetStructFields, FollowsTheStructFromItsHeaderToItsClosingBrace) {
     const std::vector<Scan> cases = {
         {"typical",
@@ -116,20 +134,7 @@ TEST(GetStructFields, FollowsTheStructFromItsHeaderToItsClosingBrace) {
          "",
          std::nullopt},
     };
-    test_support::TempDir dir;
-    for (const Scan& c : cases) {
-        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
-        ASSERT_GE(file.Descriptor, 0);
-        std::vector<types::Field> fields;
-        test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, c.StructName); });
-        close(file.Descriptor);
-        std::vector<std::pair<std::string, std::string>> got;
-        for (const types::Field& field : fields) got.emplace_back(field.Name, field.Type);
-        EXPECT_EQ(got, c.Fields) << c.Name;
-        EXPECT_EQ(captured.Output, c.Written) << c.Name;
-        EXPECT_EQ(captured.PanicText, c.Failure) << c.Name;
-    }
+    ExpectScans(cases);
 }
 
 TEST(GetStructFields, FailuresKeepWhatWasWrittenAndReturnNothing) {
@@ -158,12 +163,6 @@ TEST(GetStructFields, FailuresKeepWhatWasWrittenAndReturnNothing) {
          {},
          "[y]\n",
          "token too long"},
-        {"long line fetched after the closing brace",
-         "User",
-         "type User struct {\n}\n" + TooLongLine + "\n",
-         {},
-         "",
-         "token too long"},
         {"long last line of an unclosed struct",
          "User",
          "type User struct {\n" + TooLongLine,
@@ -171,29 +170,27 @@ TEST(GetStructFields, FailuresKeepWhatWasWrittenAndReturnNothing) {
          "",
          "token too long"},
     };
-    test_support::TempDir dir;
-    for (const Scan& c : cases) {
-        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
-        test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { utils::GetStructFields(file, c.StructName); });
-        close(file.Descriptor);
-        EXPECT_EQ(captured.Output, c.Written) << c.Name;
-        EXPECT_EQ(captured.PanicText, c.Failure) << c.Name;
-    }
+    ExpectScans(cases);
 }
 
-TEST(GetStructFields, LinesAfterTheOneFetchedAreNotRead) {
-    // A long line two lines after the struct is never fetched.
-    test_support::TempDir dir;
-    std::string contents = "type User struct {\n\tName string\n}\n\n" + TooLongLine + "\n";
-    platform::File file{open(dir.Write("models.go", contents).c_str(), O_RDONLY), "models.go"};
-    std::vector<types::Field> fields;
-    test_support::Captured captured =
-        test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, "User"); });
-    close(file.Descriptor);
-    EXPECT_FALSE(captured.PanicText);
-    ASSERT_EQ(fields.size(), 1u);
-    EXPECT_EQ(fields[0].Name, "Name");
+TEST(GetStructFields, OnlyTheLineAfterTheClosingBraceIsFetched) {
+    // That line is held to the limit though it is not examined; a long line
+    // one further on is never fetched.
+    const std::vector<Scan> cases = {
+        {"long line right after the closing brace",
+         "User",
+         "type User struct {\n\tName string\n}\n" + TooLongLine + "\n",
+         {},
+         "",
+         "token too long"},
+        {"long line one after that",
+         "User",
+         "type User struct {\n\tName string\n}\n\n" + TooLongLine + "\n",
+         {{"Name", "string"}},
+         "",
+         std::nullopt},
+    };
+    ExpectScans(cases);
 }
 
 }  // namespace
