@@ -1,6 +1,7 @@
 #include "platform/descriptor_io.h"
 
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,14 +25,37 @@ bool IsWouldBlock(int error) {
 }  // namespace
 
 int WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = write(fd, data.data(), data.size());
-        if (written >= 0) {
-            data.remove_prefix(static_cast<std::size_t>(written));
-        } else if (IsWouldBlock(errno)) {
-            WaitUntilReady(fd, POLLOUT);
-        } else if (errno != EINTR) {
-            return errno;
+    return WriteAllPieces(fd, {data});
+}
+
+int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces) {
+    if (pieces.size() > MaxPieces) return EINVAL;
+    iovec vector[MaxPieces];
+    int count = 0;
+    for (std::string_view piece : pieces) {
+        if (!piece.empty()) vector[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    }
+    iovec* next = vector;
+    while (count > 0) {
+        ssize_t written = writev(fd, next, count);
+        if (written < 0) {
+            if (IsWouldBlock(errno)) {
+                WaitUntilReady(fd, POLLOUT);
+            } else if (errno != EINTR) {
+                return errno;
+            }
+            continue;
+        }
+        // Drop what was taken: whole pieces, then the front of the next.
+        auto taken = static_cast<std::size_t>(written);
+        while (count > 0 && taken >= next->iov_len) {
+            taken -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char*>(next->iov_base) + taken;
+            next->iov_len -= taken;
         }
     }
     return 0;

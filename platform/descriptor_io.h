@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace platform {
@@ -10,6 +11,12 @@ namespace platform {
 
 // Writes all of data to fd, retrying on EINTR, EAGAIN and short writes.
 int WriteAll(int fd, std::string_view data);
+
+// Writes the pieces one after another as one gathered write, so that a
+// line made of pieces goes out in one system call unless the descriptor
+// takes it only in part; retries as WriteAll does. Takes MaxPieces at most.
+inline constexpr std::size_t MaxPieces = 8;
+int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces);
 
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
 // count is what was read, 0 at the end of the input.

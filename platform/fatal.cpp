@@ -8,7 +8,7 @@
 namespace platform {
 
 void Fatal(std::string_view text) {
-    throw Panic{std::string(text)};
+    throw Panic{std::string(text), {}};
 }
 
 std::string ErrorDescription(int errnum) {
@@ -22,15 +22,28 @@ std::string ErrorDescription(int errnum) {
 void FatalSystemError(std::string_view operation, std::string_view name, int errnum) {
     std::string text;
     text.append(operation).append(" ").append(name).append(": ").append(ErrorDescription(errnum));
-    throw Panic{std::move(text)};
+    throw Panic{std::move(text), {}};
 }
 
+// Nothing is left to report a failure of these writes to.
+
 void ReportPanic(std::string_view text) {
-    // Written in pieces, so that reporting runs out of memory needs none.
-    // Nothing is left to report a failure of these writes to.
-    WriteAll(StandardError, "panic: ");
-    WriteAll(StandardError, text);
-    WriteAll(StandardError, "\n");
+    WriteAllPieces(StandardError, {"panic: ", text, "\n"});
+}
+
+void ReportDiagnostic(std::string_view path, const Diagnostic& where) {
+    if (!where.Located) return;
+    TextLine place;
+    if (where.LineNumber != 0) {
+        Append(place, ":");
+        AppendNumber(place, where.LineNumber);
+        Append(place, ":");
+        AppendNumber(place, where.Column);
+    }
+    Append(place, ": ");
+    WriteAllPieces(StandardError, {path, View(place), View(where.Explanation), "\n"});
+    WriteAllPieces(StandardError, {View(where.Echo), "\n"});
+    if (where.Marker.Size > 0) WriteAllPieces(StandardError, {View(where.Marker), "\n"});
 }
 
 }  // namespace platform

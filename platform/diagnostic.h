@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// A line of text of fixed capacity, so that a failure report is made and
+// written without taking memory. What does not fit is cut off, never in the
+// middle of a character or an escape.
+struct TextLine {
+    static constexpr std::size_t Capacity = 1024;
+    char Bytes[Capacity];
+    std::size_t Size = 0;
+};
+
+std::string_view View(const TextLine& line);
+
+// Appends text as it is: text that comes from the tool, not from the file.
+void Append(TextLine& line, std::string_view text);
+
+void AppendNumber(TextLine& line, std::uint64_t number);
+
+// Appends bytes from the file so that they cannot act on a terminal: control
+// bytes, DEL and bytes that are not valid UTF-8 become \xHH; C1 controls and
+// the invisible characters that reorder or hide text become \uHHHH.
+void AppendEscaped(TextLine& line, std::string_view bytes);
+
+// How a line of the file is shown under its location: the line, a window of
+// it when it is wide, and the marker line under the marked bytes.
+//
+//    14 |     ID int `json:"id"`
+//       |            ^~~~~~~~~~~
+//
+// Tabs are shown as four spaces and escaped bytes as their escapes; the
+// marker follows the width of what is shown. The marked bytes are [markBegin,
+// markEnd) of line, with caret among them, or caret == line.size() for the
+// end of the line.
+struct MarkedLine {
+    std::string_view Line;
+    std::size_t Caret = 0;
+    std::size_t MarkBegin = 0;
+    std::size_t MarkEnd = 0;
+};
+
+// The widest window of a line that is shown, in columns.
+inline constexpr std::size_t EchoColumns = 100;
+
+void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLine& echo, TextLine& marker);
+
+// Only the start of a line, for a line too long to show: its first columns
+// and an ellipsis.
+void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine& echo);
+
+// Where in the file a failure was found and what is wrong there, ready to be
+// written after the panic line:
+//
+//   models.go:14:12: this struct tag has no ui entry (its keys: json)
+//      14 |     ID int `json:"id"`
+//         |            ^~~~~~~~~~~
+//
+// Whoever finds the failure marks the bytes of the line it concerns and
+// says what is wrong; whoever knows the line as read and its number then
+// locates it, before the line is gone.
+struct Diagnostic {
+    const char* Caret = nullptr;  // the byte at fault, or the end of the line
+    const char* MarkBegin = nullptr;
+    const char* MarkEnd = nullptr;
+    TextLine Explanation;
+    bool Located = false;
+    std::uint64_t LineNumber = 0;  // 0 when it could not be told
+    std::uint64_t Column = 0;      // of the caret's byte in the line as read, from 1
+    TextLine Echo;
+    TextLine Marker;  // empty when nothing is marked
+};
+
+void Mark(Diagnostic& where, std::string_view caret, std::string_view marked);
+
+// Fills in the place of a marked diagnostic from the line that holds the
+// marks, and forgets the pointers into it.
+void Locate(Diagnostic& where, std::uint64_t lineNumber, std::string_view line);
+
+}  // namespace platform
