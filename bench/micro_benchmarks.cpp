@@ -96,12 +96,12 @@ void BM_ReadTagInPlace(benchmark::State& state) {
     for (auto _ : state) {
         std::string_view tag = TypicalTag;
         platform::RawTagEntry entry;
-        std::string_view error;
+        platform::TagError error;
         std::string scratch;
         std::string_view ui;
         while (platform::NextRawTagEntry(tag, entry, error)) {
             std::string_view value;
-            platform::DecodeTagValue(entry, scratch, value);
+            platform::DecodeTagValue(entry, scratch, value, error);
             if (entry.Key == "ui") ui = value;
         }
         benchmark::DoNotOptimize(ui);

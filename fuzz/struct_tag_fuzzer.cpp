@@ -266,7 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
 
     std::string decoded;
-    bool decodedOk = platform::DecodeInterpretedString(input, decoded);
+    platform::TagError error;
+    bool decodedOk = platform::DecodeInterpretedString(input, decoded, error);
     std::optional<std::string> expectedDecoded = DecodeLiteralBody(input);
     if (decodedOk != expectedDecoded.has_value()) fuzz::Finding("the literal decoders disagree on validity", input);
     if (decodedOk && decoded != *expectedDecoded) fuzz::Finding("the literal decoders disagree on the value", input);

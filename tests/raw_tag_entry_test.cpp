@@ -15,19 +15,19 @@ using test_support::Escaped;
 // decoded value, or the error text.
 std::string ReadOneValue(std::string_view tag) {
     platform::RawTagEntry entry;
-    std::string_view error;
-    if (!platform::NextRawTagEntry(tag, entry, error)) return "error: " + std::string(error);
+    platform::TagError error;
+    if (!platform::NextRawTagEntry(tag, entry, error)) return "error: " + std::string(error.Text);
     std::string scratch;
     std::string_view value;
-    if (!platform::DecodeTagValue(entry, scratch, value)) return "error: " + std::string(platform::TagValueSyntaxError);
+    if (!platform::DecodeTagValue(entry, scratch, value, error)) return "error: " + std::string(error.Text);
     return "value: " + std::string(value);
 }
 
 // What the full decoder makes of the same value.
 std::string DecodeWhole(std::string_view quoted) {
     std::string decoded;
-    if (!platform::DecodeInterpretedString(quoted, decoded))
-        return "error: " + std::string(platform::TagValueSyntaxError);
+    platform::TagError error;
+    if (!platform::DecodeInterpretedString(quoted, decoded, error)) return "error: " + std::string(error.Text);
     return "value: " + decoded;
 }
 

@@ -140,20 +140,99 @@ TEST(DecodeInterpretedString, DecodesEscapesAndRepairsRawUtf8) {
     };
     for (const Literal& c : cases) {
         std::string decoded;
-        EXPECT_TRUE(platform::DecodeInterpretedString(c.Body, decoded)) << "body: " << Escaped(c.Body);
+        platform::TagError error;
+        EXPECT_TRUE(platform::DecodeInterpretedString(c.Body, decoded, error)) << "body: " << Escaped(c.Body);
         EXPECT_EQ(decoded, c.Decoded) << "body: " << Escaped(c.Body);
     }
 }
 
-TEST(DecodeInterpretedString, RefusesWhatTheLiteralRulesForbid) {
-    const std::vector<std::string> cases = {
-        "\\",      R"(\')",     R"(\q)",     R"(\0)",     R"(\08)",        R"(\400)",       R"(\x4)",        R"(\xg0)",
-        R"(\u12)", R"(\u12G4)", R"(\uD800)", R"(\uDFFF)", R"(\U00110000)", R"(\UFFFFFFFF)", R"(\U0000D800)", "a\nb",
-        "\"",      R"(\x4")",
+// Where a fault stands in the text it was found in: its offset and bytes.
+struct FaultAt {
+    std::size_t Offset;
+    std::string Bytes;
+    bool operator==(const FaultAt&) const = default;
+};
+
+void PrintTo(const FaultAt& at, std::ostream* out) {
+    *out << "at " << at.Offset << " <" << Escaped(at.Bytes) << ">";
+}
+
+FaultAt FaultIn(std::string_view text, std::string_view at) {
+    return {static_cast<std::size_t>(at.data() - text.data()), std::string(at)};
+}
+
+struct BadLiteral {
+    std::string Body;
+    platform::TagFault Fault;
+    FaultAt At;
+};
+
+TEST(DecodeInterpretedString, RefusesWhatTheLiteralRulesForbidAndSaysWhere) {
+    using platform::TagFault;
+    const std::vector<BadLiteral> cases = {
+        {"\\", TagFault::ShortEscape, {0, "\\"}},
+        {R"(ab\')", TagFault::UnknownEscape, {2, R"(\')"}},
+        {R"(\q)", TagFault::UnknownEscape, {0, R"(\q)"}},
+        {R"(\0)", TagFault::ShortEscape, {0, R"(\0)"}},
+        {R"(\08)", TagFault::ShortEscape, {0, R"(\08)"}},
+        {R"(x\400y)", TagFault::OctalAboveByte, {1, R"(\400)"}},
+        {R"(\x4)", TagFault::ShortEscape, {0, R"(\x4)"}},
+        {R"(\xg0)", TagFault::ShortEscape, {0, R"(\xg0)"}},
+        {R"(\x4")", TagFault::ShortEscape, {0, R"(\x4")"}},
+        {R"(\u12)", TagFault::ShortEscape, {0, R"(\u12)"}},
+        {R"(\u12G4)", TagFault::ShortEscape, {0, R"(\u12G4)"}},
+        {R"(ok\n\uD800)", TagFault::SurrogateEscape, {4, R"(\uD800)"}},
+        {R"(\uDFFF)", TagFault::SurrogateEscape, {0, R"(\uDFFF)"}},
+        {R"(\U0000D800)", TagFault::SurrogateEscape, {0, R"(\U0000D800)"}},
+        {R"(\U00110000)", TagFault::EscapeAboveUnicode, {0, R"(\U00110000)"}},
+        {R"(\UFFFFFFFF)", TagFault::EscapeAboveUnicode, {0, R"(\UFFFFFFFF)"}},
+        {R"(\U0010FFF)", TagFault::ShortEscape, {0, R"(\U0010FFF)"}},
+        {"a\nb", TagFault::RawLineFeed, {1, "\n"}},
+        {"x\"", TagFault::RawDoubleQuote, {1, "\""}},
     };
-    for (const std::string& body : cases) {
+    for (const BadLiteral& c : cases) {
         std::string decoded;
-        EXPECT_FALSE(platform::DecodeInterpretedString(body, decoded)) << "body: " << Escaped(body);
+        platform::TagError error;
+        EXPECT_FALSE(platform::DecodeInterpretedString(c.Body, decoded, error)) << "body: " << Escaped(c.Body);
+        EXPECT_EQ(error.Text, platform::TagValueSyntaxError) << "body: " << Escaped(c.Body);
+        EXPECT_EQ(error.Fault, c.Fault) << "body: " << Escaped(c.Body);
+        EXPECT_EQ(FaultIn(c.Body, error.At), c.At) << "body: " << Escaped(c.Body);
+    }
+}
+
+struct BadEntry {
+    std::string Tag;
+    platform::TagFault Fault;
+    std::string Key;
+    FaultAt At;
+};
+
+// The fault of the first entry that cannot be read, with its key and the
+// bytes at fault, as the tool reads a tag: entry by entry, in place.
+TEST(NextRawTagEntry, SaysWhichEntryIsWrongAndWhere) {
+    using platform::TagFault;
+    const std::vector<BadEntry> cases = {
+        {R"(:"x")", TagFault::NoKey, "", {0, ":"}},
+        {"json:\"a\"\tui:\"b\"", TagFault::NoKey, "", {8, "\t"}},
+        {"json:\"a\" \x1b[0m", TagFault::NoKey, "", {9, "\x1b"}},
+        {"ui", TagFault::EndAfterKey, "ui", {2, ""}},
+        {"  ui:", TagFault::EndAfterColon, "ui", {5, ""}},
+        {R"(ui :"x")", TagFault::NoColon, "ui", {2, " "}},
+        {R"(ui")", TagFault::NoColon, "ui", {2, "\""}},
+        {R"(json:"a" ui:text)", TagFault::NoOpeningQuote, "ui", {12, "t"}},
+        {R"(ui:'x')", TagFault::NoOpeningQuote, "ui", {3, "'"}},
+        {R"(ui:"x\")", TagFault::NoClosingQuote, "ui", {3, R"("x\")"}},
+        {R"(ui:"a,b" db:"x)", TagFault::NoClosingQuote, "db", {12, R"("x)"}},
+    };
+    for (const BadEntry& c : cases) {
+        std::string_view tag = c.Tag;
+        platform::RawTagEntry entry;
+        platform::TagError error;
+        while (platform::NextRawTagEntry(tag, entry, error)) {
+        }
+        EXPECT_EQ(error.Fault, c.Fault) << "tag: " << Escaped(c.Tag);
+        EXPECT_EQ(error.Key, c.Key) << "tag: " << Escaped(c.Tag);
+        EXPECT_EQ(FaultIn(c.Tag, error.At), c.At) << "tag: " << Escaped(c.Tag);
     }
 }
 

@@ -34,27 +34,69 @@ void WriteOptionsLine(std::string_view uiTags) {
     platform::WriteStandardOutput({line, size});
 }
 
-// Reads the whole tag, so that a syntax error anywhere in it ends the run,
-// and writes the options of its first ui entry. Entries are looked at in
-// place; only a value with escapes or invalid UTF-8 is decoded into a copy.
-void WriteUiOptions(std::string_view tag) {
+[[noreturn]] void FailAtTagError(const platform::TagError& error) {
+    platform::Panic panic{std::string(error.Text), {}};
+    platform::DescribeTagError(error, panic.Where);
+    throw panic;
+}
+
+bool IsUiInOtherCase(std::string_view key) {
+    return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
+}
+
+// Says what the tag without a ui entry holds instead: nothing, spaces, or
+// the keys of its entries.
+void ExplainMissingUi(std::string_view tag, platform::TextLine& explanation) {
+    constexpr std::size_t KeysNamed = 8;
+    if (tag.empty()) return platform::Append(explanation, "this struct tag is empty");
+    platform::RawTagEntry entry;
+    platform::TagError error;
+    std::size_t keys = 0;
+    bool uiInOtherCase = false;
+    while (platform::NextRawTagEntry(tag, entry, error)) {
+        uiInOtherCase |= IsUiInOtherCase(entry.Key);
+        if (++keys > KeysNamed) continue;
+        platform::Append(explanation, keys == 1 ? "this struct tag has no ui entry (its keys: " : ", ");
+        platform::AppendEscaped(explanation, entry.Key);
+    }
+    if (keys == 0) return platform::Append(explanation, "this struct tag holds only spaces");
+    if (keys > KeysNamed) {
+        platform::Append(explanation, " and ");
+        platform::AppendNumber(explanation, keys - KeysNamed);
+        platform::Append(explanation, " more");
+    }
+    platform::Append(explanation, "); every tagged field needs one, such as ui:\"text\"");
+    if (uiInOtherCase) platform::Append(explanation, ", and keys are case-sensitive");
+}
+
+[[noreturn]] void FailWithoutUiEntry(std::string_view quotedTag) {
+    platform::Panic panic{std::string(TagDoesNotExistError), {}};
+    platform::Mark(panic.Where, quotedTag.substr(0, 1), quotedTag);
+    ExplainMissingUi(quotedTag.substr(1, quotedTag.size() - 2), panic.Where.Explanation);
+    throw panic;
+}
+
+// Reads the whole tag, backquotes included, so that a syntax error anywhere
+// in it ends the run, and writes the options of its first ui entry. Entries
+// are looked at in place; only a value with escapes or invalid UTF-8 is
+// decoded into a copy.
+void WriteUiOptions(std::string_view quotedTag) {
+    std::string_view tag = quotedTag.substr(1, quotedTag.size() - 2);
     // The ui value may live in its scratch until the end of the tag; a later
     // entry's decoding must not overwrite it, so it has a buffer of its own.
     std::string scratch;
     std::string uiScratch;
     std::optional<std::string_view> uiTags;
     platform::RawTagEntry entry;
-    std::string_view error;
+    platform::TagError error;
     while (platform::NextRawTagEntry(tag, entry, error)) {
         bool isUi = !uiTags && entry.Key == "ui";
         std::string_view value;
-        if (!platform::DecodeTagValue(entry, isUi ? uiScratch : scratch, value)) {
-            platform::Fatal(platform::TagValueSyntaxError);
-        }
+        if (!platform::DecodeTagValue(entry, isUi ? uiScratch : scratch, value, error)) FailAtTagError(error);
         if (isUi) uiTags = value;
     }
-    if (!error.empty()) platform::Fatal(error);
-    if (!uiTags) platform::Fatal(TagDoesNotExistError);
+    if (!error.Text.empty()) FailAtTagError(error);
+    if (!uiTags) FailWithoutUiEntry(quotedTag);
     WriteOptionsLine(*uiTags);
 }
 
@@ -67,7 +109,7 @@ std::optional<types::Field> SplitStructField(std::string_view field) {
     if (startBacktip == std::string_view::npos) {
         startBacktip = field.size();
     } else if (std::size_t endBacktip = field.find('`', startBacktip + 1); endBacktip != std::string_view::npos) {
-        WriteUiOptions(field.substr(startBacktip + 1, endBacktip - startBacktip - 1));
+        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1));
     }
 
     // The line came trimmed, so only the end before a backquote can hold

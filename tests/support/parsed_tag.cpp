@@ -21,16 +21,16 @@ void SplitAtCommas(std::string_view value, TagEntry& entry) {
 ParsedTag ParseStructTag(std::string_view tag) {
     ParsedTag parsed;
     platform::RawTagEntry raw;
-    std::string_view error;
+    platform::TagError error;
     std::string scratch;
     while (platform::NextRawTagEntry(tag, raw, error)) {
         std::string_view value;
-        if (!platform::DecodeTagValue(raw, scratch, value)) return {{}, platform::TagValueSyntaxError};
+        if (!platform::DecodeTagValue(raw, scratch, value, error)) return {{}, error.Text};
         TagEntry& entry = parsed.Entries.emplace_back();
         entry.Key.assign(raw.Key);
         SplitAtCommas(value, entry);
     }
-    if (!error.empty()) return {{}, error};
+    if (!error.Text.empty()) return {{}, error.Text};
     return parsed;
 }
 
