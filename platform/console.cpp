@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <csignal>
+
 #include "platform/descriptor_io.h"
 #include "platform/fatal.h"
 
@@ -9,6 +11,10 @@ void WriteStandardOutput(std::string_view data) {
     if (int error = WriteAll(StandardOutput, data); error != 0) {
         FatalSystemError("write", "/dev/stdout", error);
     }
+}
+
+void LetWritesOverTheFileSizeLimitFail() {
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace platform

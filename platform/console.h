@@ -12,4 +12,9 @@ inline constexpr int StandardError = 2;
 // "write /dev/stdout: DESCRIPTION".
 void WriteStandardOutput(std::string_view data);
 
+// Under a file-size limit (ulimit -f) a write past it would end the process
+// by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and
+// ends the run like any failed write.
+void LetWritesOverTheFileSizeLimitFail();
+
 }  // namespace platform

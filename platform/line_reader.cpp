@@ -1,8 +1,10 @@
 #include "platform/line_reader.h"
 
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/byte_search.h"
 #include "platform/descriptor_io.h"
@@ -20,11 +22,54 @@ const char* FindFirst(const char* data, std::size_t size, char c) {
     return static_cast<const char*>(memchr(data, c, size));
 }
 
+std::uint64_t CountLineFeeds(const char* data, std::size_t size) {
+    return static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
+}
+
+// Notes that the first count bytes of the buffer are about to leave it.
+void DropBytes(LineReader& reader, std::size_t count) {
+    if (reader.Counting == LineCounting::Undecided) {
+        reader.Counting =
+            lseek(reader.Descriptor, 0, SEEK_CUR) >= 0 ? LineCounting::Rereading : LineCounting::AsDropped;
+    }
+    if (reader.Counting == LineCounting::AsDropped) {
+        reader.LineFeedsDropped += CountLineFeeds(reader.Buffer.get(), count);
+    }
+    reader.BufferOffset += count;
+}
+
+// The line feeds in the first size bytes of the file, read again; false
+// when it cannot be read.
+bool CountLineFeedsInFile(int descriptor, std::uint64_t size, std::uint64_t& count) {
+    char chunk[16384];
+    count = 0;
+    for (std::uint64_t offset = 0; offset < size;) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - offset));
+        ssize_t got = pread(descriptor, chunk, want, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        count += CountLineFeeds(chunk, static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+// The number of the line that starts at position of the buffer, or 0.
+std::uint64_t LineNumberAt(const LineReader& reader, std::size_t position) {
+    std::uint64_t before = reader.LineFeedsDropped;
+    if (reader.Counting == LineCounting::Rereading &&
+        !CountLineFeedsInFile(reader.Descriptor, reader.BufferOffset, before)) {
+        return 0;
+    }
+    return before + CountLineFeeds(reader.Buffer.get(), position) + 1;
+}
+
 // Moves the undelivered bytes to the front and reads more after them.
 // Returns false when nothing more can come (end of input or failure).
 bool Refill(LineReader& reader) {
     if (reader.AtEnd || reader.ReadError != 0) return false;
     if (reader.Start > 0) {
+        DropBytes(reader, reader.Start);
         std::size_t kept = reader.End - reader.Start;
         memmove(reader.Buffer.get(), reader.Buffer.get() + reader.Start, kept);
         reader.SearchFrom -= std::min(reader.SearchFrom, reader.Start);
@@ -118,9 +163,24 @@ bool NextLineContaining(LineReader& reader, std::string_view needle, std::string
     }
 }
 
+std::uint64_t LineNumberOf(const LineReader& reader, std::string_view line) {
+    return LineNumberAt(reader, static_cast<std::size_t>(line.data() - reader.Buffer.get()));
+}
+
 void FailIfBroken(const LineReader& reader) {
     if (reader.ReadError != 0) FatalSystemError("read", reader.Name, reader.ReadError);
-    if (reader.TooLong) Fatal(LineTooLongError);
+    if (!reader.TooLong) return;
+    // The line that does not fit starts at Start and fills the buffer.
+    Panic panic{std::string(LineTooLongError), {}};
+    Diagnostic& where = panic.Where;
+    where.Located = true;
+    where.LineNumber = LineNumberAt(reader, reader.Start);
+    where.Column = MaxLineBuffer;
+    Append(where.Explanation, "this line does not fit: a line may hold at most ");
+    AppendNumber(where.Explanation, MaxLineBuffer - 1);
+    Append(where.Explanation, " bytes before its line feed, a carriage return included");
+    RenderLineStart({reader.Buffer.get() + reader.Start, reader.End - reader.Start}, where.LineNumber, where.Echo);
+    throw panic;
 }
 
 }  // namespace platform

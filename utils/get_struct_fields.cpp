@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/byte_search.h"
+#include "platform/fatal.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -31,6 +32,17 @@ void Append(std::vector<types::Field>& fields, types::Field&& field) {
         }
     }
     fields.push_back(std::move(field));
+}
+
+// Splits the line; a failure that the splitter marked in it learns here
+// which line it is, while the line is still in the reader's buffer.
+std::optional<types::Field> SplitLine(const platform::LineReader& reader, std::string_view line) {
+    try {
+        return SplitStructField(platform::TrimSpace(line));
+    } catch (platform::Panic& panic) {
+        if (panic.Where.Caret != nullptr) platform::Locate(panic.Where, platform::LineNumberOf(reader, line), line);
+        throw;
+    }
 }
 
 }  // namespace
@@ -61,7 +73,7 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
 
         auto opening = static_cast<long long>(platform::CountByte(line, '{'));
         auto closing = static_cast<long long>(platform::CountByte(line, '}'));
-        std::optional<types::Field> field = SplitStructField(platform::TrimSpace(line));
+        std::optional<types::Field> field = SplitLine(reader, line);
         bracketsCount += opening - closing;
         if (field) Append(structFields, std::move(*field));
     }

@@ -112,6 +112,12 @@ std::vector<std::string> WrapperWords() {
         dup2(stdoutFd, 1);
     }
     signal(SIGPIPE, run.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
+    // The tool must ignore SIGXFSZ itself, whatever it inherits.
+    signal(SIGXFSZ, SIG_DFL);
+    if (run.FileSizeLimit >= 0) {
+        rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     if (run.User >= 0 && (setgid(static_cast<gid_t>(run.User)) != 0 || setuid(static_cast<uid_t>(run.User)) != 0)) {
         _exit(126);
     }
@@ -144,6 +150,12 @@ RunResult RunProgram(const std::string& program, const Run& run) {
     std::string stdoutPath = io.Path + "/stdout";
     std::string stderrPath = io.Path + "/stderr";
     int stdinFd = open(stdinPath.c_str(), O_RDONLY);
+    int stdinPipe[2] = {-1, -1};
+    if (run.StdinPipePiece > 0) {
+        if (pipe(stdinPipe) != 0) throw std::runtime_error("pipe failed");
+        close(stdinFd);
+        stdinFd = stdinPipe[0];
+    }
     int stderrFd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int stdoutFd = -1;
     int pipeEnds[2] = {-1, -1};
@@ -167,6 +179,19 @@ RunResult RunProgram(const std::string& program, const Run& run) {
     if (child == 0) ExecChild(program, run, stdinFd, stdoutFd, stderrFd);
     for (int fd : {stdinFd, stdoutFd, stderrFd}) {
         if (fd >= 0) close(fd);
+    }
+    if (run.StdinPipePiece > 0) {
+        // The tool may stop reading early; a write to a closed pipe then
+        // fails instead of ending the tests.
+        signal(SIGPIPE, SIG_IGN);
+        std::string_view rest = run.Stdin;
+        while (!rest.empty()) {
+            ssize_t count = write(stdinPipe[1], rest.data(), std::min(run.StdinPipePiece, rest.size()));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(count));
+        }
+        close(stdinPipe[1]);
     }
     if (run.WhileRunning) run.WhileRunning(child);
     RunResult result;

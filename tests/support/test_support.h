@@ -50,6 +50,9 @@ enum class OutputTo { File, DevFull, Closed, PipeWithNoReader, PipeWithSlowReade
 struct Run {
     std::string Stdin;
     bool StdinClosed = false;
+    // When set, standard input is a pipe, fed Stdin in pieces of this size.
+    std::size_t StdinPipePiece = 0;
+    long FileSizeLimit = -1;  // bytes, as ulimit -f sets it
     OutputTo Stdout = OutputTo::File;
     bool IgnoreSigpipe = false;
     std::string WorkingDirectory = ".";

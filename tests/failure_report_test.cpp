@@ -1,0 +1,369 @@
+// Runs that fail on the file's text: the panic line, then where the failure
+// is and what is wrong there, for every kind of failure and wherever the
+// file comes from. Each case holds the whole standard error.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "golden_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using golden_run::Prompt;
+using test_support::Escaped;
+
+// Where the tool reads the file from.
+enum class Source { RegularFile, FifoInPieces, DevStdinPipe };
+
+struct Report {
+    std::string Name;
+    std::string File;    // the contents of a.go
+    std::string Stdout;  // after the prompt
+    std::string Stderr;
+    Source From = Source::RegularFile;
+};
+
+// Lines that hold no struct name, before the struct: enough of them for
+// the search to skip whole buffers without looking at each line.
+std::string Filler(int lines) {
+    std::string filler;
+    for (int i = 0; i < lines; ++i) filler += "// filler line " + std::to_string(i) + "\n";
+    return filler;
+}
+
+constexpr int FillerLines = 100000;
+
+// The struct's lines, from line start, with a field line between them.
+std::string StructWith(const std::string& fieldLine) {
+    return "type User struct {\n" + fieldLine + "\n}\n";
+}
+
+// Writes all of data to the FIFO once the tool has opened it, in small
+// pieces, so that lines arrive cut across reads.
+void FeedFifo(const std::string& path, const std::string& data) {
+    signal(SIGPIPE, SIG_IGN);
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << "opening the FIFO: " << errno;
+    std::string_view rest = data;
+    while (!rest.empty()) {
+        ssize_t count = write(fd, rest.data(), std::min<std::size_t>(rest.size(), 1000));
+        if (count <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    close(fd);
+}
+
+test_support::RunResult RunReport(const Report& c) {
+    test_support::TempDir dir;
+    test_support::Run run;
+    run.WorkingDirectory = dir.Path;
+    switch (c.From) {
+        case Source::RegularFile:
+            dir.Write("a.go", c.File);
+            run.Stdin = "User a.go\n";
+            break;
+        case Source::FifoInPieces:
+            mkfifo((dir.Path + "/a.go").c_str(), 0600);
+            run.Stdin = "User a.go\n";
+            run.WhileRunning = [&](pid_t) { FeedFifo(dir.Path + "/a.go", c.File); };
+            break;
+        case Source::DevStdinPipe:
+            // The words are read one byte at a time, so the file is what
+            // follows them on the same pipe.
+            run.Stdin = "User /dev/stdin\n" + c.File;
+            run.StdinPipePiece = 509;
+            break;
+    }
+    return test_support::RunProgram(golden_run::Binary, run);
+}
+
+void ExpectReports(const std::vector<Report>& cases) {
+    for (const Report& c : cases) {
+        test_support::RunResult result = RunReport(c);
+        EXPECT_EQ(result.Stdout, Prompt + c.Stdout) << c.Name;
+        EXPECT_EQ(result.Stderr, c.Stderr) << c.Name << "\n" << result.Stderr;
+        EXPECT_EQ(result.ExitStatus, 2) << c.Name;
+    }
+}
+
+TEST(FailureReport, SaysWhatIsWrongWithATag) {
+    ExpectReports({
+        {"a tag without a ui entry names its keys", StructWith("\tName string `json:\"name\" xml:\"n\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: json, xml); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     Name string `json:\"name\" xml:\"n\"`\n"
+         "      |                 ^~~~~~~~~~~~~~~~~~~~~\n"},
+        {"a ui key in capitals", StructWith("\tA int `Ui:\"a\" UI:\"b\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: Ui, UI); every tagged field needs one, such as "
+         "ui:\"text\", and keys are case-sensitive\n"
+         "    2 |     A int `Ui:\"a\" UI:\"b\"`\n"
+         "      |           ^~~~~~~~~~~~~~~\n"},
+        {"an empty tag", StructWith("\tA int ``"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag is empty\n"
+         "    2 |     A int ``\n"
+         "      |           ^~\n"},
+        {"a tag of spaces", StructWith("\tA int `   `"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag holds only spaces\n"
+         "    2 |     A int `   `\n"
+         "      |           ^~~~~\n"},
+        {"a colon where a key should be", StructWith("\tA int `:\"x\"`"), "",
+         "panic: bad syntax for struct tag key\n"
+         "a.go:2:9: expected the key of an entry, found a colon: each entry is key:\"value\", and entries are "
+         "separated by spaces\n"
+         "    2 |     A int `:\"x\"`\n"
+         "      |            ^\n"},
+        {"entries separated by a tab", StructWith("\tA int `json:\"a\"\tui:\"b\"`"), "",
+         "panic: bad syntax for struct tag key\n"
+         "a.go:2:17: expected the key of an entry, found a tab: entries are separated by spaces, not tabs\n"
+         "    2 |     A int `json:\"a\"    ui:\"b\"`\n"
+         "      |                    ^~~~\n"},
+        {"a control byte where a key should be", StructWith("\tA int `json:\"a\" \x01ui:\"b\"`"), "",
+         "panic: bad syntax for struct tag key\n"
+         "a.go:2:18: expected the key of an entry, found the control byte \\x01: each entry is key:\"value\", and "
+         "entries are separated by spaces\n"
+         "    2 |     A int `json:\"a\" \\x01ui:\"b\"`\n"
+         "      |                     ^~~~\n"},
+        {"a space before the colon", StructWith("\tA int `ui :\"x\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:11: the key ui must be followed by a colon, found a space: no space may stand between a key and "
+         "its colon\n"
+         "    2 |     A int `ui :\"x\"`\n"
+         "      |            ~~^\n"},
+        {"a tag that ends after its key", StructWith("\tA int `json:\"a\" ui`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:20: the key ui must be followed by a colon and a double-quoted value, but the tag ends here\n"
+         "    2 |     A int `json:\"a\" ui`\n"
+         "      |                     ~~^\n"},
+        {"a tag that ends after the colon", StructWith("\tA int `ui:`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:12: the key ui has a colon but no value: the tag ends here\n"
+         "    2 |     A int `ui:`\n"
+         "      |            ~~~^\n"},
+        {"a value without double quotes", StructWith("\tA int `ui:text`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of ui must be in double quotes, found 't'\n"
+         "    2 |     A int `ui:text`\n"
+         "      |            ~~~^\n"},
+        {"a value not closed", StructWith("\tA int `ui:\"a,b json:\\\"x\\\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of ui has no closing double quote: the last one is escaped by the backslash before "
+         "it\n"
+         "    2 |     A int `ui:\"a,b json:\\\"x\\\"`\n"
+         "      |            ~~~^~~~~~~~~~~~~~~\n"},
+        {"an unknown escape, after a good entry", StructWith("\tA int `ui:\"a,b\" json:\"x\\q\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:25: \\q in the value of json is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
+         "\\x, \\u, \\U and octal \\000 to \\377\n"
+         "    2 |     A int `ui:\"a,b\" json:\"x\\q\"`\n"
+         "      |                            ^~\n"},
+        {"an escaped single quote", StructWith("\tA int `ui:\"it\\'s\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:15: \\' in the value of ui is not an escape: a single quote needs no backslash\n"
+         "    2 |     A int `ui:\"it\\'s\"`\n"
+         "      |                  ^~\n"},
+        {"a surrogate", StructWith("\tA int `ui:\"\\ud800\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:13: \\ud800 in the value of ui is a surrogate half, which is not a character\n"
+         "    2 |     A int `ui:\"\\ud800\"`\n"
+         "      |                ^~~~~~\n"},
+        {"above the last character", StructWith("\tA int `ui:\"a,\\U00110000\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:15: \\U00110000 in the value of ui is above \\U0010ffff, the largest character\n"
+         "    2 |     A int `ui:\"a,\\U00110000\"`\n"
+         "      |                  ^~~~~~~~~~\n"},
+        {"an octal escape above a byte", StructWith("\tA int `ui:\"\\400\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:13: \\400 in the value of ui is above \\377, the largest byte\n"
+         "    2 |     A int `ui:\"\\400\"`\n"
+         "      |                ^~~~\n"},
+        {"a hexadecimal escape cut short", StructWith("\tA int `ui:\"\\x4\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:13: \\x4 in the value of ui is cut short: \\x takes two hexadecimal digits\n"
+         "    2 |     A int `ui:\"\\x4\"`\n"
+         "      |                ^~~\n"},
+    });
+}
+
+TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
+    const std::string wide = std::string(200, 'a') + " `json:\"x\"` " + std::string(200, 'b');
+    ExpectReports({
+        {"an escape sequence and invalid UTF-8 are shown escaped",
+         StructWith("\tA\x1b[31m\xff\xc2\x9b int `json:\"x\"` // \xe2\x80\xae"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:16: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     A\\x1b[31m\\xff\\u009b int `json:\"x\"` // \\u202e\n"
+         "      |                             ^~~~~~~~~~\n"},
+        {"wide characters before the mark", StructWith("\t名前 string `json:\"x\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:16: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     名前 string `json:\"x\"`\n"
+         "      |                 ^~~~~~~~~~\n"},
+        {"a wide line is shown as a window around the mark", StructWith(wide), "",
+         "panic: tag does not exist\n"
+         "a.go:2:202: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 | ..." +
+             std::string(39, 'a') + " `json:\"x\"` " + std::string(49, 'b') +
+             "...\n"
+             "      |    " +
+             std::string(40, ' ') + "^~~~~~~~~~\n"},
+        {"crlf lines count once and lose their carriage return",
+         "package a\r\n\r\ntype User struct {\r\n\tA int `ui:\"a,b\"`\r\n\tB int `ui:x`\r\n}\r\n", "[b]\n",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:5:12: the value of ui must be in double quotes, found 'x'\n"
+         "    5 |     B int `ui:x`\n"
+         "      |            ~~~^\n"},
+    });
+}
+
+TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
+    const std::string file = Filler(FillerLines) + StructWith("\tName string `json:\"name\"`");
+    const std::string line = std::to_string(FillerLines + 2);
+    const std::string missingUi =
+        "panic: tag does not exist\n"
+        "a.go:" +
+        line +
+        ":14: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as ui:\"text\"\n" +
+        std::string(6 - line.size(), ' ') + line +
+        " |     Name string `json:\"name\"`\n"
+        "       |                 ^~~~~~~~~~~~~\n";
+    std::string fromStdin = missingUi;
+    fromStdin.replace(fromStdin.find("a.go"), 4, "/dev/stdin");
+    const std::string tooLong = Filler(FillerLines) + "var table = []byte{" + std::string(70000, '1') + "}\n";
+    const std::string longLine = std::to_string(FillerLines + 1);
+    ExpectReports({
+        {"after skipped buffers of a regular file", file, "", missingUi},
+        {"from a FIFO fed in pieces", file, "", missingUi, Source::FifoInPieces},
+        {"from /dev/stdin on a pipe", file, "", fromStdin, Source::DevStdinPipe},
+        {"a line too long, after skipped buffers", tooLong, "",
+         "panic: token too long\n"
+         "a.go:" +
+             longLine +
+             ":65536: this line does not fit: a line may hold at most 65535 bytes before its line feed, a carriage "
+             "return included\n"
+             "100001 | var table = []byte{111111111111111111111...\n"},
+        {"a line too long, from a FIFO", tooLong, "",
+         "panic: token too long\n"
+         "a.go:" +
+             longLine +
+             ":65536: this line does not fit: a line may hold at most 65535 bytes before its line feed, a carriage "
+             "return included\n"
+             "100001 | var table = []byte{111111111111111111111...\n",
+         Source::FifoInPieces},
+    });
+}
+
+TEST(FailureReport, FailuresWithNoPlaceInTheFileKeepOneLine) {
+    test_support::TempDir dir;
+    test_support::Run run;
+    run.WorkingDirectory = dir.Path;
+    run.Stdin = "User missing.go\n";
+    test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
+    EXPECT_EQ(result.Stderr, "panic: open missing.go: no such file or directory\n");
+    EXPECT_EQ(result.ExitStatus, 2);
+}
+
+TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
+    // The limit lets the prompt and two bytes of the ui line through; the
+    // write of the rest fails inside the struct, which is no fault of the
+    // file's text.
+    test_support::TempDir dir;
+    dir.Write("a.go", StructWith("\tA int `ui:\"a,b\"`"));
+    test_support::Run run;
+    run.WorkingDirectory = dir.Path;
+    run.Stdin = "User a.go\n";
+    run.FileSizeLimit = static_cast<long>(Prompt.size()) + 2;
+    test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
+    EXPECT_EQ(result.Stdout, Prompt + "[b");
+    EXPECT_EQ(result.Stderr, "panic: write /dev/stdout: file too large\n");
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Signal, 0);
+}
+
+// Starts the tool with standard input from stdinPath, standard output to
+// /dev/null and standard error to stderrFd; returns its process id.
+pid_t StartWithStandardError(const std::string& stdinPath, int stderrFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+    std::string program = golden_run::Binary;
+    char* argv[] = {program.data(), nullptr};
+    pid_t child = -1;
+    int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? child : -1;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
+    // Half of the runs fail on a tag, with a report of four lines, half on
+    // a missing file, with one line; all write to one pipe at once.
+    constexpr int Runs = 400;
+    test_support::TempDir dir;
+    std::string badTag = dir.Write("a.go", StructWith("\tName string `json:\"name\" xml:\"n\"`"));
+    const std::vector<std::string> stdins = {dir.Write("tag.in", "User " + badTag + "\n"),
+                                             dir.Write("open.in", "User " + dir.Path + "/missing.go\n")};
+    // What each kind writes when it runs alone, once for every run of it.
+    std::multiset<std::string> expected;
+    for (const std::string& stdinPath : stdins) {
+        test_support::Run run;
+        run.Stdin = test_support::ReadWholeFile(stdinPath);
+        std::vector<std::string> alone = LinesOf(test_support::RunProgram(golden_run::Binary, run).Stderr);
+        for (int i = 0; i < Runs / 2; ++i) expected.insert(alone.begin(), alone.end());
+    }
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(Runs / 2 * 5));
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < Runs; ++i) children.push_back(StartWithStandardError(stdins[i % 2], pipeEnds[1]));
+    close(pipeEnds[1]);
+    std::string shared;
+    char chunk[4096];
+    for (ssize_t count; (count = read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
+        if (count < 0 && errno == EINTR) continue;
+        ASSERT_GT(count, 0);
+        shared.append(chunk, static_cast<std::size_t>(count));
+    }
+    close(pipeEnds[0]);
+    for (pid_t child : children) {
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    }
+    std::vector<std::string> lines = LinesOf(shared);
+    std::multiset<std::string> got(lines.begin(), lines.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(shared.back(), '\n');
+}
+
+}  // namespace
