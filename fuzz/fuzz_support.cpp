@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "plain_utf8.h"
 #include "platform/console.h"
 #include "platform/descriptor_io.h"
 #include "platform/fatal.h"
@@ -48,6 +49,26 @@ std::string Contents(int fd) {
     }
 }
 
+// Whether text holds only printable characters: no control byte, DEL,
+// invalid UTF-8, C1 control or character that reorders or hides text.
+bool IsSafeForTerminal(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t c = 0;
+        std::size_t length = CharacterLength(text, at, c);
+        bool hidden = (c >= 0x80 && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+                      (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+        if (length == 0 || c < 0x20 || c == 0x7F || hidden) return false;
+        at += length;
+    }
+    return true;
+}
+
+void CheckReport(const platform::Diagnostic& where) {
+    for (const platform::TextLine* line : {&where.Explanation, &where.Echo, &where.Marker}) {
+        if (!IsSafeForTerminal(platform::View(*line))) Finding("a report that could act on a terminal", View(*line));
+    }
+}
+
 }  // namespace
 
 Outcome Observe(const std::function<void()>& body) {
@@ -57,6 +78,11 @@ Outcome Observe(const std::function<void()>& body) {
         body();
     } catch (const platform::Panic& panic) {
         outcome.PanicText = panic.Text;
+        if (panic.Where.Located) {
+            CheckReport(panic.Where);
+            outcome.LineNumber = panic.Where.LineNumber;
+            outcome.Column = panic.Where.Column;
+        }
     }
     outcome.Output = Contents(platform::StandardOutput);
     return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,12 +14,16 @@ namespace fuzz {
 struct Outcome {
     std::string Output;
     std::optional<std::string> PanicText;
+    // Where a failure in the file's text was reported: 0 and 0 for none.
+    std::uint64_t LineNumber = 0;
+    std::uint64_t Column = 0;
     bool operator==(const Outcome&) const = default;
 };
 
 // Runs body and returns what it wrote to standard output and how it ended.
 // Every target's standard output goes to a file in memory from the start,
-// which this empties first.
+// which this empties first. A failure's report must hold nothing that could
+// act on a terminal, whatever the input: that is a finding.
 Outcome Observe(const std::function<void()>& body);
 
 // A file in memory, made once and reused, holding contents from offset 0.

@@ -1,7 +1,8 @@
 // Runs the whole struct scan over a file made of the input, for a struct
 // name taken from the input, and checks it against a plain scan written here
 // from the rules: the same ui lines, fields and failure, whether the file is
-// read whole or arrives in pieces. Then it puts a line that fails when
+// read whole or arrives in pieces, with a failure reported at the same line
+// and column. Then it puts a line that fails when
 // examined right after the line that closes the struct, and checks that
 // nothing changes: no line after that one may be examined.
 //
@@ -76,6 +77,30 @@ long long BraceBalance(std::string_view line) {
     return balance;
 }
 
+// The over-long line's failure, reported at its number and at the first
+// byte that does not fit.
+[[noreturn]] void FailTooLong(std::uint64_t lineNumber) {
+    platform::Panic panic{std::string(platform::LineTooLongError), {}};
+    panic.Where.Located = true;
+    panic.Where.LineNumber = lineNumber;
+    panic.Where.Column = platform::MaxLineBuffer;
+    throw panic;
+}
+
+// Splits the line; a failure marked in it is reported at lineNumber.
+std::optional<types::Field> SplitAtLine(std::string_view line, std::uint64_t lineNumber) {
+    try {
+        return utils::SplitStructField(platform::TrimSpace(line));
+    } catch (platform::Panic& panic) {
+        if (panic.Where.Caret == nullptr) throw;
+        if (panic.Where.Caret < line.data() || panic.Where.Caret > line.data() + line.size()) {
+            fuzz::Finding("a failure marked outside its line", line);
+        }
+        platform::Locate(panic.Where, lineNumber, line);
+        throw;
+    }
+}
+
 // The scan done plainly over the whole file held in memory. endLineStart is
 // set to the offset of the line fetched after the struct has closed.
 Scan ExpectedScan(std::string_view file, std::string_view structName, std::optional<std::size_t>& endLineStart) {
@@ -84,10 +109,12 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
         bool structFound = false;
         long long bracketsCount = 0;
         std::size_t at = 0;
+        std::uint64_t lineNumber = 0;
         while (at < file.size()) {
+            ++lineNumber;
             std::size_t feed = file.find('\n', at);
             std::size_t end = feed == std::string_view::npos ? file.size() : feed;
-            if (end - at >= platform::MaxLineBuffer) platform::Fatal(platform::LineTooLongError);
+            if (end - at >= platform::MaxLineBuffer) FailTooLong(lineNumber);
             std::string_view line = file.substr(at, end - at);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (structFound && bracketsCount <= 0) {
@@ -97,7 +124,7 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
             at = end + 1;
             if (!structFound && !IsHeaderLine(line, structName)) continue;
             structFound = true;
-            std::optional<types::Field> field = utils::SplitStructField(platform::TrimSpace(line));
+            std::optional<types::Field> field = SplitAtLine(line, lineNumber);
             bracketsCount += BraceBalance(line);
             if (field) scan.Fields.emplace_back(field->Name, field->Type);
         }

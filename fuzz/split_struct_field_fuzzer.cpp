@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/fatal.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
 #include "support/parsed_tag.h"
@@ -76,16 +77,29 @@ Split ExpectedSplit(std::string_view line) {
     return split;
 }
 
+// Splits the line and renders the report of a failure marked in it, which
+// Observe checks: whatever the line holds, the report must be safe to show.
+std::optional<types::Field> SplitAndLocate(std::string_view line) {
+    try {
+        return utils::SplitStructField(line);
+    } catch (platform::Panic& panic) {
+        if (panic.Where.Caret != nullptr) platform::Locate(panic.Where, 1, line);
+        throw;
+    }
+}
+
 Split ToolSplit(std::string_view line) {
     Split split;
     bool metadataEmpty = true;
     split.Outcome = fuzz::Observe([&] {
-        std::optional<types::Field> field = utils::SplitStructField(line);
+        std::optional<types::Field> field = SplitAndLocate(line);
         if (!field) return;
         split.Field = NameAndType{field->Name, field->Type};
         metadataEmpty = field->Medatada.empty();
     });
     if (!metadataEmpty) fuzz::Finding("a field with metadata", line);
+    // The plain account has no place to compare with.
+    split.Outcome.LineNumber = split.Outcome.Column = 0;
     return split;
 }
 
