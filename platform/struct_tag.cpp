@@ -16,7 +16,7 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-// Reads the hexadecimal digits of s into value; false when one is not.
+// Reads digits as one hexadecimal number; false when one is not a digit.
 bool ReadHex(std::string_view digits, char32_t& value) {
     value = 0;
     for (char c : digits) {
@@ -27,18 +27,18 @@ bool ReadHex(std::string_view digits, char32_t& value) {
     return true;
 }
 
-// Reads the octal digits of s into value; false when one is not.
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// Reads digits as one octal number; false when one is not a digit.
 bool ReadOctal(std::string_view digits, char32_t& value) {
     value = 0;
     for (char c : digits) {
-        if (c < '0' || c > '7') return false;
+        if (!IsOctalDigit(c)) return false;
         value = value << 3 | static_cast<char32_t>(c - '0');
     }
     return true;
-}
-
-bool IsOctalDigit(char c) {
-    return c >= '0' && c <= '7';
 }
 
 // How many bytes the escape at the front of s takes, backslash included,
@@ -182,81 +182,6 @@ bool Fail(TagError& error, std::string_view text, TagFault fault, std::string_vi
     return false;
 }
 
-}  // namespace
-
-bool DecodeInterpretedString(std::string_view body, std::string& out, TagError& error) {
-    while (!body.empty()) {
-        // Raw text runs up to the next escape; a raw double quote or line
-        // feed cannot stand in a literal.
-        std::size_t special = body.find_first_of("\\\"\n");
-        AppendWithValidUtf8(out, body.substr(0, special));
-        if (special == std::string_view::npos) return true;
-        body.remove_prefix(special);
-        std::string_view escape = body.substr(0, body[0] == '\\' ? EscapeLength(body) : 1);
-        TagFault fault = body[0] == '\n'  ? TagFault::RawLineFeed
-                         : body[0] == '"' ? TagFault::RawDoubleQuote
-                                          : DecodeEscape(escape, out);
-        if (fault != TagFault::None) {
-            error.Text = TagValueSyntaxError;
-            error.Fault = fault;
-            error.At = escape;
-            return false;
-        }
-        body.remove_prefix(escape.size());
-    }
-    return true;
-}
-
-bool NextRawTagEntry(std::string_view& tag, RawTagEntry& entry, TagError& error) {
-    error = {};
-    tag.remove_prefix(std::min(tag.find_first_not_of(' '), tag.size()));
-    if (tag.empty()) return false;
-
-    std::size_t keyLength = 0;
-    while (keyLength < tag.size() && IsKeyByte(static_cast<unsigned char>(tag[keyLength]))) ++keyLength;
-    std::string_view key = tag.substr(0, keyLength);
-    std::string_view afterKey = tag.substr(keyLength);
-    if (keyLength == 0) return Fail(error, TagKeySyntaxError, TagFault::NoKey, key, afterKey.substr(0, 1));
-    if (afterKey.empty()) return Fail(error, TagPairSyntaxError, TagFault::EndAfterKey, key, afterKey);
-    if (afterKey.size() == 1 && afterKey[0] == ':') {
-        return Fail(error, TagPairSyntaxError, TagFault::EndAfterColon, key, afterKey.substr(1));
-    }
-    if (afterKey[0] != ':' || afterKey.size() == 1) {
-        return Fail(error, TagPairSyntaxError, TagFault::NoColon, key, afterKey.substr(0, 1));
-    }
-    if (afterKey[1] != '"')
-        return Fail(error, TagValueSyntaxError, TagFault::NoOpeningQuote, key, afterKey.substr(1, 1));
-
-    std::string_view quoted = afterKey.substr(1);
-    std::size_t quotedLength = ScanQuotedValue(quoted, entry.DecodesToItself);
-    if (quotedLength == 0) return Fail(error, TagValueSyntaxError, TagFault::NoClosingQuote, key, quoted);
-    entry.Key = key;
-    entry.Body = quoted.substr(1, quotedLength - 2);
-    tag.remove_prefix(keyLength + 1 + quotedLength);
-    return true;
-}
-
-bool DecodeTagValue(const RawTagEntry& entry, std::string& scratch, std::string_view& value, TagError& error) {
-    if (entry.DecodesToItself) {
-        value = entry.Body;
-        return true;
-    }
-    scratch.clear();
-    if (!DecodeInterpretedString(entry.Body, scratch, error)) {
-        error.Key = entry.Key;
-        return false;
-    }
-    value = scratch;
-    return true;
-}
-
-std::string_view TagOptionsText(std::string_view value) {
-    std::size_t comma = value.find(',');
-    return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-}
-
-namespace {
-
 bool IsFaultInsideValue(TagFault fault) {
     switch (fault) {
         case TagFault::None:
@@ -328,6 +253,78 @@ void ExplainTagError(const TagError& error, TextLine& out) {
 }
 
 }  // namespace
+
+bool DecodeInterpretedString(std::string_view body, std::string& out, TagError& error) {
+    while (!body.empty()) {
+        // Raw text runs up to the next escape; a raw double quote or line
+        // feed cannot stand in a literal.
+        std::size_t special = body.find_first_of("\\\"\n");
+        AppendWithValidUtf8(out, body.substr(0, special));
+        if (special == std::string_view::npos) return true;
+        body.remove_prefix(special);
+        std::string_view escape = body.substr(0, body[0] == '\\' ? EscapeLength(body) : 1);
+        TagFault fault = body[0] == '\n'  ? TagFault::RawLineFeed
+                         : body[0] == '"' ? TagFault::RawDoubleQuote
+                                          : DecodeEscape(escape, out);
+        if (fault != TagFault::None) {
+            error.Text = TagValueSyntaxError;
+            error.Fault = fault;
+            error.At = escape;
+            return false;
+        }
+        body.remove_prefix(escape.size());
+    }
+    return true;
+}
+
+bool NextRawTagEntry(std::string_view& tag, RawTagEntry& entry, TagError& error) {
+    error = {};
+    tag.remove_prefix(std::min(tag.find_first_not_of(' '), tag.size()));
+    if (tag.empty()) return false;
+
+    std::size_t keyLength = 0;
+    while (keyLength < tag.size() && IsKeyByte(static_cast<unsigned char>(tag[keyLength]))) ++keyLength;
+    std::string_view key = tag.substr(0, keyLength);
+    std::string_view afterKey = tag.substr(keyLength);
+    if (keyLength == 0) return Fail(error, TagKeySyntaxError, TagFault::NoKey, key, afterKey.substr(0, 1));
+    if (afterKey.empty()) return Fail(error, TagPairSyntaxError, TagFault::EndAfterKey, key, afterKey);
+    if (afterKey.size() == 1 && afterKey[0] == ':') {
+        return Fail(error, TagPairSyntaxError, TagFault::EndAfterColon, key, afterKey.substr(1));
+    }
+    if (afterKey[0] != ':' || afterKey.size() == 1) {
+        return Fail(error, TagPairSyntaxError, TagFault::NoColon, key, afterKey.substr(0, 1));
+    }
+    if (afterKey[1] != '"') {
+        return Fail(error, TagValueSyntaxError, TagFault::NoOpeningQuote, key, afterKey.substr(1, 1));
+    }
+
+    std::string_view quoted = afterKey.substr(1);
+    std::size_t quotedLength = ScanQuotedValue(quoted, entry.DecodesToItself);
+    if (quotedLength == 0) return Fail(error, TagValueSyntaxError, TagFault::NoClosingQuote, key, quoted);
+    entry.Key = key;
+    entry.Body = quoted.substr(1, quotedLength - 2);
+    tag.remove_prefix(keyLength + 1 + quotedLength);
+    return true;
+}
+
+bool DecodeTagValue(const RawTagEntry& entry, std::string& scratch, std::string_view& value, TagError& error) {
+    if (entry.DecodesToItself) {
+        value = entry.Body;
+        return true;
+    }
+    scratch.clear();
+    if (!DecodeInterpretedString(entry.Body, scratch, error)) {
+        error.Key = entry.Key;
+        return false;
+    }
+    value = scratch;
+    return true;
+}
+
+std::string_view TagOptionsText(std::string_view value) {
+    std::size_t comma = value.find(',');
+    return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+}
 
 void DescribeTagError(const TagError& error, Diagnostic& where) {
     bool markKey = !error.Key.empty() && !IsFaultInsideValue(error.Fault);
