@@ -26,7 +26,9 @@ struct Golden {
 // a normal end.
 void Check(const Golden& c, const test_support::RunResult& result);
 
-// Writes c's files into dir and runs the tool there with c's standard input.
-test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {});
+// Writes c's files into dir and runs the tool (program, when given) there
+// with c's standard input.
+test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {},
+                              const std::string& program = Binary);
 
 }  // namespace golden_run

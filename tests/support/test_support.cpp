@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,9 +104,19 @@ std::vector<std::string> WrapperWords() {
     return words;
 }
 
+// Ends the child that could not become the program, with the reason on its
+// standard error, where the test shows it.
+[[noreturn]] void ChildFailed(const std::string& what, int error, int exitStatus) {
+    std::string message = "cannot " + what + ": " + std::strerror(error) + "\n";
+    if (write(2, message.data(), message.size()) < 0) {
+        // Nothing is left to tell.
+    }
+    _exit(exitStatus);
+}
+
 [[noreturn]] void ExecChild(const std::string& program, const Run& run, int stdinFd, int stdoutFd, int stderrFd) {
-    if (chdir(run.WorkingDirectory.c_str()) != 0) _exit(127);
     dup2(stderrFd, 2);
+    if (chdir(run.WorkingDirectory.c_str()) != 0) ChildFailed("enter " + run.WorkingDirectory, errno, 127);
     if (run.StdinClosed) {
         close(0);
     } else {
@@ -118,7 +129,7 @@ std::vector<std::string> WrapperWords() {
     }
     signal(SIGPIPE, run.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
     if (run.User >= 0 && (setgid(static_cast<gid_t>(run.User)) != 0 || setuid(static_cast<uid_t>(run.User)) != 0)) {
-        _exit(126);
+        ChildFailed("run as user " + std::to_string(run.User), errno, 126);
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
     std::vector<std::string> words = WrapperWords();
@@ -127,7 +138,9 @@ std::vector<std::string> WrapperWords() {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
-    _exit(127);
+    std::string command;
+    for (const std::string& word : words) command += (command.empty() ? "" : " ") + word;
+    ChildFailed("start " + command, errno, 127);
 }
 
 std::string ReadUntilEnd(int fd) {

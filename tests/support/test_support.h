@@ -69,7 +69,9 @@ struct RunResult {
 
 // Runs program with no arguments as run says and waits for it. When the
 // environment of the tests sets UIFIELDS_TEST_WRAPPER (such as "valgrind
-// --error-exitcode=99"), the program runs under that command.
+// --error-exitcode=99"), the program runs under that command. A child that
+// cannot become the program writes why on its standard error and exits with
+// 126 (it cannot take the user) or 127 (it cannot start it).
 RunResult RunProgram(const std::string& program, const Run& run);
 
 // Whether RunProgram runs programs under a wrapper, whose own memory then
