@@ -18,7 +18,14 @@ namespace {
 constexpr std::size_t BufferCapacity = MaxLineBuffer;
 
 const char* FindLast(const char* data, std::size_t size, char c) {
+#if UIFIELDS_HAVE_MEMRCHR
     return static_cast<const char*>(memrchr(data, c, size));
+#else
+    for (const char* at = data + size; at != data; --at) {
+        if (at[-1] == c) return at - 1;
+    }
+    return nullptr;
+#endif
 }
 
 const char* FindFirst(const char* data, std::size_t size, char c) {
@@ -91,7 +98,7 @@ LineReader MakeLineReader(const File& file) {
     LineReader reader;
     reader.Descriptor = file.Descriptor;
     reader.Name = file.Name;
-    reader.Buffer = std::make_unique_for_overwrite<char[]>(BufferCapacity);
+    reader.Buffer.reset(new char[BufferCapacity]);  // left uninitialised: only read bytes are used
     reader.Capacity = BufferCapacity;
     return reader;
 }
