@@ -20,6 +20,7 @@ test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c,
     for (const auto& [name, contents] : c.Files) dir.Write(name, contents);
     run.Stdin = c.Stdin;
     run.WorkingDirectory = dir.Path;
+    run.Emulator = Emulator;
     return test_support::RunProgram(program, run);
 }
 

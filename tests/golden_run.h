@@ -9,6 +9,9 @@ namespace golden_run {
 
 inline const std::string Prompt = "struct name, path to file (including struct): ";
 inline const std::string Binary = UIFIELDS_BINARY;
+// What the tool runs through in a cross build, such as "qemu-aarch64 -L
+// /usr/aarch64-linux-gnu"; empty otherwise.
+inline const std::string Emulator = UIFIELDS_EMULATOR;
 inline const std::string Fixtures = UIFIELDS_FIXTURES;
 
 // One run of the tool: the files in its working directory, its standard

@@ -96,12 +96,16 @@ namespace test_support {
 
 namespace {
 
-std::vector<std::string> WrapperWords() {
+// The words of text, split at white space.
+std::vector<std::string> Words(const char* text) {
     std::vector<std::string> words;
-    const char* wrapper = getenv("UIFIELDS_TEST_WRAPPER");
-    std::istringstream in(wrapper == nullptr ? "" : wrapper);
+    std::istringstream in(text == nullptr ? "" : text);
     for (std::string word; in >> word;) words.push_back(word);
     return words;
+}
+
+std::vector<std::string> WrapperWords() {
+    return Words(getenv("UIFIELDS_TEST_WRAPPER"));
 }
 
 // Ends the child that could not become the program, with the reason on its
@@ -133,6 +137,7 @@ std::vector<std::string> WrapperWords() {
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
     std::vector<std::string> words = WrapperWords();
+    for (std::string& word : Words(run.Emulator.c_str())) words.push_back(word);
     words.push_back(program);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -54,6 +54,9 @@ struct Run {
     bool IgnoreSigpipe = false;
     std::string WorkingDirectory = ".";
     int User = -1;  // a user id to run as, when started by root
+    // Words to start the program with, split at white space: the emulator
+    // of a program built for another machine, or nothing.
+    std::string Emulator;
     // Called once the program has started, with its process id, while it
     // runs; for feeding a FIFO it reads, for instance.
     std::function<void(pid_t)> WhileRunning;
