@@ -19,11 +19,17 @@ constexpr std::size_t LargeBlock = 2 * HugePage;
 
 // Advises the huge pages that lie wholly inside the block. The advice may be
 // refused (huge pages off, an old kernel): the block is then just slower.
+// Transparent huge pages are Linux's; elsewhere the block is left as it is.
 void AdviseHugePages(void* block, std::size_t size) {
+#ifdef MADV_HUGEPAGE
     auto begin = reinterpret_cast<std::uintptr_t>(block);
     std::uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
     std::uintptr_t end = (begin + size) & ~(HugePage - 1);
     if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
 }
 
 }  // namespace

@@ -15,7 +15,14 @@ namespace platform {
 namespace {
 
 const char* FindLast(const char* data, std::size_t size, char c) {
+#if UIFIELDS_HAVE_MEMRCHR
     return static_cast<const char*>(memrchr(data, c, size));
+#else
+    for (const char* at = data + size; at != data; --at) {
+        if (at[-1] == c) return at - 1;
+    }
+    return nullptr;
+#endif
 }
 
 const char* FindFirst(const char* data, std::size_t size, char c) {
@@ -112,7 +119,7 @@ LineReader MakeLineReader(const File& file) {
     LineReader reader;
     reader.Descriptor = file.Descriptor;
     reader.Name = file.Name;
-    reader.Buffer = std::make_unique_for_overwrite<char[]>(MaxLineBuffer);
+    reader.Buffer.reset(new char[MaxLineBuffer]);  // left uninitialised: only read bytes are used
     return reader;
 }
 

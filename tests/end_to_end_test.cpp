@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,14 +113,48 @@ TEST(EndToEnd, GoldenRuns) {
 TEST(EndToEnd, FileWithoutReadPermission) {
     test_support::TempDir dir;
     test_support::Run run;
+    std::string program = golden_run::Binary;
     // Root reads every file, so the tool runs as nobody when we are root.
+    // nobody may not reach the build folder (a clone in a private folder),
+    // so it runs a copy of the tool in the test's folder, named by a path
+    // from there, which needs no folder above it to be open to nobody.
     if (geteuid() == 0) {
         run.User = 65534;
-        chmod(dir.Path.c_str(), 0755);
+        ASSERT_EQ(chmod(dir.Path.c_str(), 0755), 0);
+        std::filesystem::copy_file(program, dir.Path + "/uifields");
+        ASSERT_EQ(chmod((dir.Path + "/uifields").c_str(), 0755), 0);
+        program = "./uifields";
     }
     ASSERT_EQ(chmod(dir.Write("a.go", "type User struct {\n}\n").c_str(), 0), 0);
     const Golden c{"no permission", {}, "User a.go\n", Prompt, "panic: open a.go: permission denied", 2};
-    Check(c, RunIn(dir, c, run));
+    Check(c, RunIn(dir, c, run, program));
+}
+
+// The harness itself: a run that never reaches the tool must say why, or a
+// failing case would show only an exit status.
+TEST(RunProgram, AChildThatCannotStartSaysWhy) {
+    // Under a wrapper it is the wrapper that would start, and report.
+    if (test_support::RunsWrapped()) GTEST_SKIP() << "checks the harness alone, not under a wrapper";
+    struct Case {
+        std::string Name;
+        std::string Program;
+        std::string WorkingDirectory;
+        std::string StderrFirstLine;
+    };
+    test_support::TempDir dir;
+    const std::vector<Case> cases = {
+        {"no such program", dir.Path + "/missing", dir.Path,
+         "cannot start " + dir.Path + "/missing: No such file or directory"},
+        {"no such working directory", golden_run::Binary, dir.Path + "/missing",
+         "cannot enter " + dir.Path + "/missing: No such file or directory"},
+    };
+    for (const Case& k : cases) {
+        test_support::Run run;
+        run.WorkingDirectory = k.WorkingDirectory;
+        test_support::RunResult result = test_support::RunProgram(k.Program, run);
+        EXPECT_EQ(result.ExitStatus, 127) << k.Name;
+        EXPECT_EQ(test_support::FirstLine(result.Stderr), k.StderrFirstLine) << k.Name;
+    }
 }
 
 TEST(EndToEnd, StandardOutputThatFails) {

@@ -67,10 +67,17 @@ void FeedFifo(const std::string& path, const std::string& data) {
     close(fd);
 }
 
-test_support::RunResult RunReport(const Report& c) {
-    test_support::TempDir dir;
+// A run of the tool in dir, through the build's emulator if it has one.
+test_support::Run RunIn(const test_support::TempDir& dir) {
     test_support::Run run;
     run.WorkingDirectory = dir.Path;
+    run.Emulator = golden_run::Emulator;
+    return run;
+}
+
+test_support::RunResult RunReport(const Report& c) {
+    test_support::TempDir dir;
+    test_support::Run run = RunIn(dir);
     switch (c.From) {
         case Source::RegularFile:
             dir.Write("a.go", c.File);
@@ -275,8 +282,7 @@ TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
 
 TEST(FailureReport, FailuresWithNoPlaceInTheFileKeepOneLine) {
     test_support::TempDir dir;
-    test_support::Run run;
-    run.WorkingDirectory = dir.Path;
+    test_support::Run run = RunIn(dir);
     run.Stdin = "User missing.go\n";
     test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
     EXPECT_EQ(result.Stderr, "panic: open missing.go: no such file or directory\n");
@@ -289,8 +295,7 @@ TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
     // file's text.
     test_support::TempDir dir;
     dir.Write("a.go", StructWith("\tA int `ui:\"a,b\"`"));
-    test_support::Run run;
-    run.WorkingDirectory = dir.Path;
+    test_support::Run run = RunIn(dir);
     run.Stdin = "User a.go\n";
     run.FileSizeLimit = static_cast<long>(Prompt.size()) + 2;
     test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
@@ -308,10 +313,14 @@ pid_t StartWithStandardError(const std::string& stdinPath, int stderrFd) {
     posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
-    std::string program = golden_run::Binary;
-    char* argv[] = {program.data(), nullptr};
+    test_support::Run run;
+    run.Emulator = golden_run::Emulator;
+    std::vector<std::string> words = test_support::CommandWords(golden_run::Binary, run);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t child = -1;
-    int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? child : -1;
 }
@@ -326,7 +335,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
     // Half of the runs fail on a tag, with a report of four lines, half on
     // a missing file, with one line; all write to one pipe at once.
-    constexpr int Runs = 400;
+    // Fewer under a wrapper such as valgrind, which is slow to start.
+    const int Runs = test_support::RunsWrapped() ? 40 : 400;
     test_support::TempDir dir;
     std::string badTag = dir.Write("a.go", StructWith("\tName string `json:\"name\" xml:\"n\"`"));
     const std::vector<std::string> stdins = {dir.Write("tag.in", "User " + badTag + "\n"),
@@ -334,7 +344,7 @@ TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
     // What each kind writes when it runs alone, once for every run of it.
     std::multiset<std::string> expected;
     for (const std::string& stdinPath : stdins) {
-        test_support::Run run;
+        test_support::Run run = RunIn(dir);
         run.Stdin = test_support::ReadWholeFile(stdinPath);
         std::vector<std::string> alone = LinesOf(test_support::RunProgram(golden_run::Binary, run).Stderr);
         for (int i = 0; i < Runs / 2; ++i) expected.insert(alone.begin(), alone.end());

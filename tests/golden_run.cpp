@@ -15,11 +15,13 @@ void Check(const Golden& c, const test_support::RunResult& result) {
     }
 }
 
-test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run) {
+test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run,
+                              const std::string& program) {
     for (const auto& [name, contents] : c.Files) dir.Write(name, contents);
     run.Stdin = c.Stdin;
     run.WorkingDirectory = dir.Path;
-    return test_support::RunProgram(Binary, run);
+    run.Emulator = Emulator;
+    return test_support::RunProgram(program, run);
 }
 
 }  // namespace golden_run

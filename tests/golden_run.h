@@ -9,6 +9,9 @@ namespace golden_run {
 
 inline const std::string Prompt = "struct name, path to file (including struct): ";
 inline const std::string Binary = UIFIELDS_BINARY;
+// What the tool runs through in a cross build, such as "qemu-aarch64 -L
+// /usr/aarch64-linux-gnu"; empty otherwise.
+inline const std::string Emulator = UIFIELDS_EMULATOR;
 inline const std::string Fixtures = UIFIELDS_FIXTURES;
 
 // One run of the tool: the files in its working directory, its standard
@@ -26,7 +29,9 @@ struct Golden {
 // a normal end.
 void Check(const Golden& c, const test_support::RunResult& result);
 
-// Writes c's files into dir and runs the tool there with c's standard input.
-test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {});
+// Writes c's files into dir and runs the tool (program, when given) there
+// with c's standard input.
+test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {},
+                              const std::string& program = Binary);
 
 }  // namespace golden_run

@@ -50,7 +50,9 @@ std::string Noise(std::size_t size, std::string_view excluded = "") {
 }
 
 void ExpectSmallMemory(const test_support::RunResult& result, const std::string& name) {
-    // Under a wrapper such as valgrind the figure is the wrapper's.
+    // Under a wrapper such as valgrind the figure is the wrapper's. Under the
+    // emulator of a cross build it is the emulator's and the tool's together
+    // (some 16 MiB for qemu-aarch64), which the bound still holds.
     if (test_support::RunsWrapped()) return;
     EXPECT_LT(result.PeakRssKiB, MemoryBoundKiB) << name;
 }

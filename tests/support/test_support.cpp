@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -90,17 +91,31 @@ std::string Escaped(std::string_view bytes) {
 
 namespace {
 
-std::vector<std::string> WrapperWords() {
+// The words of text, split at white space.
+std::vector<std::string> Words(const char* text) {
     std::vector<std::string> words;
-    const char* wrapper = getenv("UIFIELDS_TEST_WRAPPER");
-    std::istringstream in(wrapper == nullptr ? "" : wrapper);
+    std::istringstream in(text == nullptr ? "" : text);
     for (std::string word; in >> word;) words.push_back(word);
     return words;
 }
 
+std::vector<std::string> WrapperWords() {
+    return Words(getenv("UIFIELDS_TEST_WRAPPER"));
+}
+
+// Ends the child that could not become the program, with the reason on its
+// standard error, where the test shows it.
+[[noreturn]] void ChildFailed(const std::string& what, int error, int exitStatus) {
+    std::string message = "cannot " + what + ": " + std::strerror(error) + "\n";
+    if (write(2, message.data(), message.size()) < 0) {
+        // Nothing is left to tell.
+    }
+    _exit(exitStatus);
+}
+
 [[noreturn]] void ExecChild(const std::string& program, const Run& run, int stdinFd, int stdoutFd, int stderrFd) {
-    if (chdir(run.WorkingDirectory.c_str()) != 0) _exit(127);
     dup2(stderrFd, 2);
+    if (chdir(run.WorkingDirectory.c_str()) != 0) ChildFailed("enter " + run.WorkingDirectory, errno, 127);
     if (run.StdinClosed) {
         close(0);
     } else {
@@ -119,16 +134,17 @@ std::vector<std::string> WrapperWords() {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
     if (run.User >= 0 && (setgid(static_cast<gid_t>(run.User)) != 0 || setuid(static_cast<uid_t>(run.User)) != 0)) {
-        _exit(126);
+        ChildFailed("run as user " + std::to_string(run.User), errno, 126);
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
-    std::vector<std::string> words = WrapperWords();
-    words.push_back(program);
+    std::vector<std::string> words = CommandWords(program, run);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
-    _exit(127);
+    std::string command;
+    for (const std::string& word : words) command += (command.empty() ? "" : " ") + word;
+    ChildFailed("start " + command, errno, 127);
 }
 
 std::string ReadUntilEnd(int fd) {
@@ -211,6 +227,13 @@ RunResult RunProgram(const std::string& program, const Run& run) {
     if (run.Stdout == OutputTo::File) result.Stdout = ReadWholeFile(stdoutPath);
     result.Stderr = ReadWholeFile(stderrPath);
     return result;
+}
+
+std::vector<std::string> CommandWords(const std::string& program, const Run& run) {
+    std::vector<std::string> words = WrapperWords();
+    for (std::string& word : Words(run.Emulator.c_str())) words.push_back(word);
+    words.push_back(program);
+    return words;
 }
 
 bool RunsWrapped() {

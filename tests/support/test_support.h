@@ -57,6 +57,9 @@ struct Run {
     bool IgnoreSigpipe = false;
     std::string WorkingDirectory = ".";
     int User = -1;  // a user id to run as, when started by root
+    // Words to start the program with, split at white space: the emulator
+    // of a program built for another machine, or nothing.
+    std::string Emulator;
     // Called once the program has started, with its process id, while it
     // runs; for feeding a FIFO it reads, for instance.
     std::function<void(pid_t)> WhileRunning;
@@ -72,8 +75,14 @@ struct RunResult {
 
 // Runs program with no arguments as run says and waits for it. When the
 // environment of the tests sets UIFIELDS_TEST_WRAPPER (such as "valgrind
-// --error-exitcode=99"), the program runs under that command.
+// --error-exitcode=99"), the program runs under that command. A child that
+// cannot become the program writes why on its standard error and exits with
+// 126 (it cannot take the user) or 127 (it cannot start it).
 RunResult RunProgram(const std::string& program, const Run& run);
+
+// The command RunProgram runs: the wrapper's words, the emulator's, the
+// program.
+std::vector<std::string> CommandWords(const std::string& program, const Run& run);
 
 // Whether RunProgram runs programs under a wrapper, whose own memory then
 // stands in PeakRssKiB.
