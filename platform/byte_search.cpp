@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -84,8 +85,26 @@ bool HasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+namespace {
+
+using Search = std::size_t (*)(std::string_view, std::string_view);
+
+std::size_t ChooseSearch(std::string_view haystack, std::string_view needle);
+
+// The search for this processor. The first call asks the processor and puts
+// its choice here, so that every later one goes straight to it.
+std::atomic<Search> chosenSearch{ChooseSearch};
+
+std::size_t ChooseSearch(std::string_view haystack, std::string_view needle) {
+    Search search = HasAvx2() ? FindBytesAvx2 : FindByMemmem;
+    chosenSearch.store(search, std::memory_order_relaxed);
+    return search(haystack, needle);
+}
+
+}  // namespace
+
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    return HasAvx2() ? FindBytesAvx2(haystack, needle) : FindByMemmem(haystack, needle);
+    return chosenSearch.load(std::memory_order_relaxed)(haystack, needle);
 }
 
 #else
