@@ -42,7 +42,9 @@ struct Case {
 
 // Occurrences and near misses at every offset around the vector block
 // sizes, where a search by blocks can go wrong: at a block's end, across two
-// blocks, in the short tail, and with the last byte just past the haystack.
+// blocks, in either block of a pair tested together, in the blocks after the
+// last pair, in the short tail, and with the last byte just past the
+// haystack.
 std::vector<Case> EdgeCases() {
     std::vector<Case> cases = {
         {"", ""},
@@ -64,7 +66,8 @@ std::vector<Case> EdgeCases() {
         std::string nearMiss = needle;
         nearMiss[needleSize / 2] = '#';
         for (std::size_t size : {needleSize, needleSize + 1, std::size_t{31}, std::size_t{32}, std::size_t{33},
-                                 std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{130}}) {
+                                 std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{97}, std::size_t{100},
+                                 std::size_t{130}}) {
             if (size < needleSize) continue;
             for (std::size_t at = 0; at + needleSize <= size; ++at) {
                 std::string haystack(size, '.');
