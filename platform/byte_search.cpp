@@ -2,8 +2,7 @@
 
 #include <string.h>
 
-#include <bit>
-#include <cstdint>
+#include <atomic>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -40,14 +39,55 @@ namespace {
 
 constexpr std::size_t BlockWidth = 32;
 
-// Bit k is set when the first and last bytes of the needle match for the
-// position at + k.
-__attribute__((target("avx2"))) unsigned Candidates(const char* at, std::size_t lastOffset, __m256i first,
-                                                    __m256i last) {
+struct NeedleEnds {
+    __m256i First;
+    __m256i Last;
+    std::size_t LastOffset;
+};
+
+__attribute__((target("avx2"))) NeedleEnds EndsOf(std::string_view needle) {
+    return {_mm256_set1_epi8(needle.front()), _mm256_set1_epi8(needle.back()), needle.size() - 1};
+}
+
+// Byte k is all ones when the first and last bytes of the needle match for
+// the position at + k.
+__attribute__((target("avx2"))) __m256i CandidateBytes(const char* at, const NeedleEnds& ends) {
     __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
-    return static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first), _mm256_cmpeq_epi8(atLast, last))));
+    __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + ends.LastOffset));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(atFirst, ends.First), _mm256_cmpeq_epi8(atLast, ends.Last));
+}
+
+__attribute__((target("avx2"))) unsigned Candidates(const char* at, const NeedleEnds& ends) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(CandidateBytes(at, ends)));
+}
+
+// The first whole block from `block` on, in steps of BlockWidth, that holds
+// a candidate, with its candidates in mask; or, with mask 0, the first block
+// that would not be whole. Kept apart from the comparison of the middle,
+// whose call would cost the loop its vector registers; two blocks are tested
+// a step, with one branch for both.
+__attribute__((target("avx2"), noinline)) std::size_t NextCandidates(std::string_view haystack,
+                                                                     std::string_view needle, std::size_t block,
+                                                                     std::size_t positions, unsigned& mask) {
+    const NeedleEnds ends = EndsOf(needle);
+    const char* data = haystack.data();
+    for (; block + 2 * BlockWidth <= positions; block += 2 * BlockWidth) {
+        __m256i low = CandidateBytes(data + block, ends);
+        __m256i high = CandidateBytes(data + block + BlockWidth, ends);
+        __m256i both = _mm256_or_si256(low, high);
+        if (!_mm256_testz_si256(both, both)) {
+            mask = static_cast<unsigned>(_mm256_movemask_epi8(low));
+            if (mask != 0) return block;
+            mask = static_cast<unsigned>(_mm256_movemask_epi8(high));
+            return block + BlockWidth;
+        }
+    }
+    for (; block + BlockWidth <= positions; block += BlockWidth) {
+        mask = Candidates(data + block, ends);
+        if (mask != 0) return block;
+    }
+    mask = 0;
+    return block;
 }
 
 // The first whole match among the candidates of the block at `block`.
@@ -65,18 +105,18 @@ __attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view hayst
     if (needle.size() < 2 || needle.size() > haystack.size()) return FindByMemmem(haystack, needle);
     const std::size_t positions = haystack.size() - needle.size() + 1;
     if (positions < BlockWidth) return FindByMemmem(haystack, needle);
-    const std::size_t lastOffset = needle.size() - 1;
-    const __m256i first = _mm256_set1_epi8(needle.front());
-    const __m256i last = _mm256_set1_epi8(needle.back());
     std::size_t block = 0;
-    for (; block + BlockWidth <= positions; block += BlockWidth) {
-        unsigned mask = Candidates(haystack.data() + block, lastOffset, first, last);
+    while (true) {
+        unsigned mask = 0;
+        block = NextCandidates(haystack, needle, block, positions, mask);
+        if (mask == 0) break;
         if (std::size_t at = FirstMatchIn(haystack, needle, block, mask); at != std::string_view::npos) return at;
+        block += BlockWidth;
     }
     if (block == positions) return std::string_view::npos;
     std::size_t finalBlock = positions - BlockWidth;
     unsigned untested = ~0u << (block - finalBlock);
-    unsigned mask = Candidates(haystack.data() + finalBlock, lastOffset, first, last) & untested;
+    unsigned mask = Candidates(haystack.data() + finalBlock, EndsOf(needle)) & untested;
     return FirstMatchIn(haystack, needle, finalBlock, mask);
 }
 
@@ -84,8 +124,26 @@ bool HasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+namespace {
+
+using Search = std::size_t (*)(std::string_view, std::string_view);
+
+std::size_t ChooseSearch(std::string_view haystack, std::string_view needle);
+
+// The search for this processor. The first call asks the processor and puts
+// its choice here, so that every later one goes straight to it.
+std::atomic<Search> chosenSearch{ChooseSearch};
+
+std::size_t ChooseSearch(std::string_view haystack, std::string_view needle) {
+    Search search = HasAvx2() ? FindBytesAvx2 : FindByMemmem;
+    chosenSearch.store(search, std::memory_order_relaxed);
+    return search(haystack, needle);
+}
+
+}  // namespace
+
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    return HasAvx2() ? FindBytesAvx2(haystack, needle) : FindByMemmem(haystack, needle);
+    return chosenSearch.load(std::memory_order_relaxed)(haystack, needle);
 }
 
 #else
@@ -95,53 +153,6 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
 }
 
 #endif
-
-namespace {
-
-constexpr std::uint64_t EachByte = 0x0101010101010101;
-constexpr std::uint64_t HighBits = 0x8080808080808080;
-
-// The high bit of each zero byte of word is set, and no bit below the first
-// zero byte, so the lowest set bit marks the first zero byte.
-std::uint64_t ZeroBytes(std::uint64_t word) {
-    return (word - EachByte) & ~word & HighBits;
-}
-
-}  // namespace
-
-std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
-    if constexpr (std::endian::native == std::endian::little) {
-        if (s.size() >= 8) {
-            const std::uint64_t repeatedA = EachByte * static_cast<unsigned char>(a);
-            const std::uint64_t repeatedB = EachByte * static_cast<unsigned char>(b);
-            const std::uint64_t repeatedC = EachByte * static_cast<unsigned char>(c);
-            auto hitsAt = [&](std::size_t at) {
-                std::uint64_t word;
-                memcpy(&word, s.data() + at, 8);
-                return (word & HighBits) | ZeroBytes(word ^ repeatedA) | ZeroBytes(word ^ repeatedB) |
-                       ZeroBytes(word ^ repeatedC);
-            };
-            auto firstHit = [](std::size_t at, std::uint64_t hits) {
-                return at + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
-            };
-            std::size_t i = 0;
-            for (; i + 8 <= s.size(); i += 8) {
-                if (std::uint64_t hits = hitsAt(i)) return firstHit(i, hits);
-            }
-            if (i == s.size()) return std::string_view::npos;
-            // The last bytes are read as the word that ends s; the bytes of
-            // it already tested hold no hit.
-            std::size_t last = s.size() - 8;
-            std::uint64_t hits = hitsAt(last);
-            return hits != 0 ? firstHit(last, hits) : std::string_view::npos;
-        }
-    }
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char byte = s[i];
-        if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) return i;
-    }
-    return std::string_view::npos;
-}
 
 std::size_t CountByte(std::string_view s, char c) {
     std::size_t count = 0;

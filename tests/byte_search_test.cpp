@@ -42,7 +42,9 @@ struct Case {
 
 // Occurrences and near misses at every offset around the vector block
 // sizes, where a search by blocks can go wrong: at a block's end, across two
-// blocks, in the short tail, and with the last byte just past the haystack.
+// blocks, in either block of a pair tested together, in the blocks after the
+// last pair, in the short tail, and with the last byte just past the
+// haystack.
 std::vector<Case> EdgeCases() {
     std::vector<Case> cases = {
         {"", ""},
@@ -64,7 +66,8 @@ std::vector<Case> EdgeCases() {
         std::string nearMiss = needle;
         nearMiss[needleSize / 2] = '#';
         for (std::size_t size : {needleSize, needleSize + 1, std::size_t{31}, std::size_t{32}, std::size_t{33},
-                                 std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{130}}) {
+                                 std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{97}, std::size_t{100},
+                                 std::size_t{130}}) {
             if (size < needleSize) continue;
             for (std::size_t at = 0; at + needleSize <= size; ++at) {
                 std::string haystack(size, '.');
@@ -118,33 +121,6 @@ TEST(FindBytes, AgreesWithThePlainSearchOnTextFullOfNearMisses) {
             ASSERT_EQ(kernel.Find(haystack, needle), expected)
                 << kernel.Name << " needle " << needle << " in " << haystack;
         }
-    }
-}
-
-std::size_t ReferenceFindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == a || s[i] == b || s[i] == c || static_cast<unsigned char>(s[i]) >= 0x80) return i;
-    }
-    return std::string_view::npos;
-}
-
-// The bytes looked for, their neighbours (one bit or one borrow away), NUL
-// and the edges of the high range, at every offset of an eight-byte word.
-TEST(FindAnyOrNonAscii, AgreesWithThePlainSearch) {
-    const std::string alphabet = std::string(
-        "\"\\\n!#[]\x0b\x09\x00"
-        "az\x7f\x80\xbf\xff",
-        16);
-    std::mt19937 random(11);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> plainOrNot(0, 5);
-    for (int round = 0; round < 5000; ++round) {
-        std::string s;
-        for (int i = 0, size = round % 40; i < size; ++i) {
-            s.push_back(plainOrNot(random) == 0 ? alphabet[pick(random)] : 'x');
-        }
-        EXPECT_EQ(platform::FindAnyOrNonAscii(s, '"', '\\', '\n'), ReferenceFindAnyOrNonAscii(s, '"', '\\', '\n'))
-            << Escaped(s);
     }
 }
 
