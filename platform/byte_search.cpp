@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -153,6 +155,53 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
 }
 
 #endif
+
+namespace {
+
+constexpr std::uint64_t EachByte = 0x0101010101010101;
+constexpr std::uint64_t HighBits = 0x8080808080808080;
+
+// The high bit of each zero byte of word is set, and no bit below the first
+// zero byte, so the lowest set bit marks the first zero byte.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - EachByte) & ~word & HighBits;
+}
+
+}  // namespace
+
+std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (s.size() >= 8) {
+            const std::uint64_t repeatedA = EachByte * static_cast<unsigned char>(a);
+            const std::uint64_t repeatedB = EachByte * static_cast<unsigned char>(b);
+            const std::uint64_t repeatedC = EachByte * static_cast<unsigned char>(c);
+            auto hitsAt = [&](std::size_t at) {
+                std::uint64_t word;
+                memcpy(&word, s.data() + at, 8);
+                return (word & HighBits) | ZeroBytes(word ^ repeatedA) | ZeroBytes(word ^ repeatedB) |
+                       ZeroBytes(word ^ repeatedC);
+            };
+            auto firstHit = [](std::size_t at, std::uint64_t hits) {
+                return at + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
+            };
+            std::size_t i = 0;
+            for (; i + 8 <= s.size(); i += 8) {
+                if (std::uint64_t hits = hitsAt(i)) return firstHit(i, hits);
+            }
+            if (i == s.size()) return std::string_view::npos;
+            // The last bytes are read as the word that ends s; the bytes of
+            // it already tested hold no hit.
+            std::size_t last = s.size() - 8;
+            std::uint64_t hits = hitsAt(last);
+            return hits != 0 ? firstHit(last, hits) : std::string_view::npos;
+        }
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char byte = s[i];
+        if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) return i;
+    }
+    return std::string_view::npos;
+}
 
 std::size_t CountByte(std::string_view s, char c) {
     std::size_t count = 0;

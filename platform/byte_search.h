@@ -9,6 +9,10 @@ namespace platform {
 // needle occurs at 0. Uses the widest vector search the processor has.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 
+// The index of the first byte of s that is a, b or c, or above 0x7F; npos
+// when there is none. Eight bytes are tested at a time.
+std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c);
+
 // How many times c occurs in s.
 std::size_t CountByte(std::string_view s, char c);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/byte_search.h"
 #include "platform/unicode.h"
 
 namespace platform {
@@ -108,13 +109,14 @@ std::size_t ScanQuotedValue(std::string_view quoted, bool& decodesToItself) {
     decodesToItself = true;
     std::size_t i = 1;
     while (i < quoted.size()) {
+        std::size_t stop = FindAnyOrNonAscii(quoted.substr(i), '"', '\\', '\n');
+        if (stop == std::string_view::npos) return 0;
+        i += stop;
         char c = quoted[i];
         if (c == '"') return i + 1;
         if (c == '\\' || c == '\n') {
             decodesToItself = false;
             i += c == '\\' ? 2 : 1;
-        } else if (static_cast<unsigned char>(c) < 0x80) {
-            ++i;
         } else if (std::size_t length = Utf8ValidLength(quoted.substr(i))) {
             i += length;
         } else {

@@ -124,6 +124,33 @@ TEST(FindBytes, AgreesWithThePlainSearchOnTextFullOfNearMisses) {
     }
 }
 
+std::size_t ReferenceFindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == a || s[i] == b || s[i] == c || static_cast<unsigned char>(s[i]) >= 0x80) return i;
+    }
+    return std::string_view::npos;
+}
+
+// The bytes looked for, their neighbours (one bit or one borrow away), NUL
+// and the edges of the high range, at every offset of an eight-byte word.
+TEST(FindAnyOrNonAscii, AgreesWithThePlainSearch) {
+    const std::string alphabet = std::string(
+        "\"\\\n!#[]\x0b\x09\x00"
+        "az\x7f\x80\xbf\xff",
+        16);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> plainOrNot(0, 5);
+    for (int round = 0; round < 5000; ++round) {
+        std::string s;
+        for (int i = 0, size = round % 40; i < size; ++i) {
+            s.push_back(plainOrNot(random) == 0 ? alphabet[pick(random)] : 'x');
+        }
+        EXPECT_EQ(platform::FindAnyOrNonAscii(s, '"', '\\', '\n'), ReferenceFindAnyOrNonAscii(s, '"', '\\', '\n'))
+            << Escaped(s);
+    }
+}
+
 TEST(CountByte, CountsEveryOccurrence) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
         {"", 0},     {"type User struct", 0},

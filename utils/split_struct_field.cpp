@@ -18,12 +18,20 @@ namespace {
 // between them become the list's spaces.
 void WriteOptionsLine(std::string_view uiTags) {
     std::string_view options = platform::TagOptionsText(uiTags);
-    std::string line;
-    line.reserve(options.size() + 3);
-    line.append("[").append(options);
-    std::replace(line.begin() + 1, line.end(), ',', ' ');
-    line.append("]\n");
-    platform::WriteStandardOutput(line);
+    // Most lines are short and are made on the stack.
+    char shortLine[256];
+    std::string longLine;
+    char* line = shortLine;
+    std::size_t size = options.size() + 3;
+    if (size > sizeof shortLine) {
+        longLine.resize(size);
+        line = longLine.data();
+    }
+    line[0] = '[';
+    std::replace_copy(options.begin(), options.end(), line + 1, ',', ' ');
+    line[size - 2] = ']';
+    line[size - 1] = '\n';
+    platform::WriteStandardOutput({line, size});
 }
 
 [[noreturn]] void FailAtTagError(const platform::TagError& error) {
