@@ -37,7 +37,8 @@ int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces) {
     }
     iovec* next = vector;
     while (count > 0) {
-        ssize_t written = writev(fd, next, count);
+        // One piece goes out by write(2), which costs less than writev(2).
+        ssize_t written = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
         if (written < 0) {
             if (IsWouldBlock(errno)) {
                 WaitUntilReady(fd, POLLOUT);
