@@ -293,6 +293,10 @@ TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
     // The limit lets the prompt and two bytes of the ui line through; the
     // write of the rest fails inside the struct, which is no fault of the
     // file's text.
+    if (test_support::RunsWrapped()) {
+        GTEST_SKIP() << "a wrapper such as valgrind writes files of its own, and the limit ends it by SIGXFSZ "
+                        "before the tool starts";
+    }
     test_support::TempDir dir;
     dir.Write("a.go", StructWith("\tA int `ui:\"a,b\"`"));
     test_support::Run run = RunIn(dir);
