@@ -16,17 +16,18 @@ inline constexpr std::size_t MaxLineBuffer = 65536;
 
 inline constexpr std::string_view LineTooLongError = "token too long";
 
-// Reads a file line by line through a buffer of one longest line, so that
-// the whole lines before the last line feed in it can be skipped unsplit: a
-// line that is too long fills the buffer without a line feed. A line is what stands
-// between line feeds, without its line feed and one carriage return before
-// it. Lines delivered are views into the buffer, valid until the next call.
 // Line numbers cost nothing until a failure asks for one: the reader keeps
 // the file offset of its buffer, and the line feeds before the buffer are
 // counted again from the file when it can be read again, or else as the
 // bytes leave the buffer.
 enum class LineCounting { Undecided, Rereading, AsDropped };
 
+// Reads a file line by line through a buffer of one longest line, so that
+// the whole lines before the last line feed in it can be skipped unsplit: a
+// line that is too long fills the buffer without a line feed. A line is
+// what stands between line feeds, without its line feed and one carriage
+// return before it. Lines delivered are views into the buffer, valid until
+// the next call.
 struct LineReader {
     int Descriptor = -1;
     std::string_view Name;
