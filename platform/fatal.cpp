@@ -7,10 +7,6 @@
 
 namespace platform {
 
-void Fatal(std::string_view text) {
-    throw Panic{std::string(text), {}};
-}
-
 std::string ErrorDescription(int errnum) {
     std::string description = std::strerror(errnum);
     if (!description.empty() && description[0] >= 'A' && description[0] <= 'Z') {

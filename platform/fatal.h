@@ -16,8 +16,6 @@ struct Panic {
     Diagnostic Where;
 };
 
-[[noreturn]] void Fatal(std::string_view text);
-
 // The system's description of errnum with its first letter in lower case,
 // such as "no such file or directory".
 std::string ErrorDescription(int errnum);
