@@ -68,9 +68,9 @@ __attribute__((target("avx2"))) unsigned Candidates(const char* at, const Needle
 // that would not be whole. Kept apart from the comparison of the middle,
 // whose call would cost the loop its vector registers; two blocks are tested
 // a step, with one branch for both.
-__attribute__((target("avx2"), noinline)) std::size_t NextCandidates(std::string_view haystack,
-                                                                     std::string_view needle, std::size_t block,
-                                                                     std::size_t positions, unsigned& mask) {
+__attribute__((target("avx2"), noinline)) std::size_t NextCandidates(std::string_view haystack, std::string_view needle,
+                                                                     std::size_t block, std::size_t positions,
+                                                                     unsigned& mask) {
     const NeedleEnds ends = EndsOf(needle);
     const char* data = haystack.data();
     for (; block + 2 * BlockWidth <= positions; block += 2 * BlockWidth) {

@@ -65,9 +65,9 @@ std::vector<Case> EdgeCases() {
         for (std::size_t i = 0; i < needleSize; ++i) needle.push_back(static_cast<char>('a' + i % 26));
         std::string nearMiss = needle;
         nearMiss[needleSize / 2] = '#';
-        for (std::size_t size : {needleSize, needleSize + 1, std::size_t{31}, std::size_t{32}, std::size_t{33},
-                                 std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{97}, std::size_t{100},
-                                 std::size_t{130}}) {
+        for (std::size_t size :
+             {needleSize, needleSize + 1, std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{63},
+              std::size_t{64}, std::size_t{65}, std::size_t{97}, std::size_t{100}, std::size_t{130}}) {
             if (size < needleSize) continue;
             for (std::size_t at = 0; at + needleSize <= size; ++at) {
                 std::string haystack(size, '.');
