@@ -13,7 +13,8 @@ constexpr std::size_t TabColumns = 4;
 constexpr std::size_t GutterDigits = 5;
 // Where the marked byte stands in a window of a wide line, from its left.
 constexpr std::size_t LeftContext = 40;
-constexpr std::size_t StartColumns = 40;
+// How much of a line too long to show is shown: where it starts, no more.
+constexpr std::size_t StartColumns = 20;
 constexpr std::string_view Ellipsis = "...";
 
 // One character of the file as it is shown: how many bytes of the file it

@@ -268,14 +268,14 @@ TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
              longLine +
              ":65536: this line does not fit: a line may hold at most 65535 bytes before its line feed, a carriage "
              "return included\n"
-             "100001 | var table = []byte{111111111111111111111...\n"},
+             "100001 | var table = []byte{1...\n"},
         {"a line too long, from a FIFO", tooLong, "",
          "panic: token too long\n"
          "a.go:" +
              longLine +
              ":65536: this line does not fit: a line may hold at most 65535 bytes before its line feed, a carriage "
              "return included\n"
-             "100001 | var table = []byte{111111111111111111111...\n",
+             "100001 | var table = []byte{1...\n",
          Source::FifoInPieces},
     });
 }
