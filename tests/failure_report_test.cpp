@@ -52,21 +52,6 @@ std::string StructWith(const std::string& fieldLine) {
     return "type User struct {\n" + fieldLine + "\n}\n";
 }
 
-// Writes all of data to the FIFO once the tool has opened it, in small
-// pieces, so that lines arrive cut across reads.
-void FeedFifo(const std::string& path, const std::string& data) {
-    signal(SIGPIPE, SIG_IGN);
-    int fd = open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0) << "opening the FIFO: " << errno;
-    std::string_view rest = data;
-    while (!rest.empty()) {
-        ssize_t count = write(fd, rest.data(), std::min<std::size_t>(rest.size(), 1000));
-        if (count <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(count));
-    }
-    close(fd);
-}
-
 // A run of the tool in dir, through the build's emulator if it has one.
 test_support::Run RunIn(const test_support::TempDir& dir) {
     test_support::Run run;
@@ -86,7 +71,11 @@ test_support::RunResult RunReport(const Report& c) {
         case Source::FifoInPieces:
             mkfifo((dir.Path + "/a.go").c_str(), 0600);
             run.Stdin = "User a.go\n";
-            run.WhileRunning = [&](pid_t) { FeedFifo(dir.Path + "/a.go", c.File); };
+            // Small pieces, so that lines arrive cut across reads.
+            run.WhileRunning = [&](pid_t child) {
+                golden_run::FeedFifo(dir.Path + "/a.go", child,
+                                     [&](int fd) { test_support::WriteInPieces(fd, c.File, 1000); });
+            };
             break;
         case Source::DevStdinPipe:
             // The words are read one byte at a time, so the file is what

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,5 +36,11 @@ void Check(const Golden& c, const test_support::RunResult& result);
 // with c's standard input.
 test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c, test_support::Run run = {},
                               const std::string& program = Binary);
+
+// Opens the FIFO at path for writing once the child has opened it for
+// reading, and hands it to feed. Gives up if the child ends first. SIGPIPE
+// is ignored from then on, so that a tool that stops reading early makes a
+// write fail instead of ending the tests.
+void FeedFifo(const std::string& path, pid_t child, const std::function<void(int)>& feed);
 
 }  // namespace golden_run

@@ -23,9 +23,11 @@ namespace {
 
 using namespace std::string_literals;
 using golden_run::Check;
+using golden_run::FeedFifo;
 using golden_run::Golden;
 using golden_run::Prompt;
 using golden_run::RunIn;
+using test_support::WriteInPieces;
 
 const std::string Models = test_support::ReadWholeFile(golden_run::Fixtures + "/models.go");
 const std::string TypicalOutput = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";
@@ -180,37 +182,6 @@ TEST(HostileInput, DevZeroIsOneEndlessLine) {
     test_support::RunResult result = RunIn(dir, c);
     Check(c, result);
     ExpectSmallMemory(result, c.Name);
-}
-
-// Opens the FIFO at path for writing once the child has opened it for
-// reading, and hands it to feed. Gives up if the child ends first.
-void FeedFifo(const std::string& path, pid_t child, const std::function<void(int)>& feed) {
-    signal(SIGPIPE, SIG_IGN);
-    while (true) {
-        int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            fcntl(fd, F_SETFL, 0);
-            feed(fd);
-            close(fd);
-            return;
-        }
-        ASSERT_EQ(errno, ENXIO) << "opening the FIFO";
-        siginfo_t info{};
-        ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT), 0);
-        ASSERT_EQ(info.si_pid, 0) << "the tool ended without opening the FIFO";
-        usleep(1000);
-    }
-}
-
-// Writes data in pieces of `piece` bytes; returns how much the reader took.
-std::size_t WriteInPieces(int fd, std::string_view data, std::size_t piece) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        ssize_t count = write(fd, data.data() + written, std::min(piece, data.size() - written));
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    return written;
 }
 
 TEST(HostileInput, AFifoIsReadAsItComes) {

@@ -200,13 +200,7 @@ RunResult RunProgram(const std::string& program, const Run& run) {
         // The tool may stop reading early; a write to a closed pipe then
         // fails instead of ending the tests.
         signal(SIGPIPE, SIG_IGN);
-        std::string_view rest = run.Stdin;
-        while (!rest.empty()) {
-            ssize_t count = write(stdinPipe[1], rest.data(), std::min(run.StdinPipePiece, rest.size()));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;
-            rest.remove_prefix(static_cast<std::size_t>(count));
-        }
+        WriteInPieces(stdinPipe[1], run.Stdin, run.StdinPipePiece);
         close(stdinPipe[1]);
     }
     if (run.WhileRunning) run.WhileRunning(child);
@@ -238,6 +232,17 @@ std::vector<std::string> CommandWords(const std::string& program, const Run& run
 
 bool RunsWrapped() {
     return !WrapperWords().empty();
+}
+
+std::size_t WriteInPieces(int fd, std::string_view data, std::size_t piece) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        ssize_t count = write(fd, data.data() + written, std::min(piece, data.size() - written));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    return written;
 }
 
 std::string FirstLine(const std::string& text) {

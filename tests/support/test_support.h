@@ -88,6 +88,10 @@ std::vector<std::string> CommandWords(const std::string& program, const Run& run
 // stands in PeakRssKiB.
 bool RunsWrapped();
 
+// Writes data to fd in pieces of at most piece bytes, retrying on EINTR;
+// returns how much the reader took before it went away.
+std::size_t WriteInPieces(int fd, std::string_view data, std::size_t piece);
+
 // The first line of text, without its line feed.
 std::string FirstLine(const std::string& text);
 
