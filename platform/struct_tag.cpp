@@ -266,12 +266,8 @@ bool DecodeInterpretedString(std::string_view body, std::string& out, TagError& 
         TagFault fault = body[0] == '\n'  ? TagFault::RawLineFeed
                          : body[0] == '"' ? TagFault::RawDoubleQuote
                                           : DecodeEscape(escape, out);
-        if (fault != TagFault::None) {
-            error.Text = TagValueSyntaxError;
-            error.Fault = fault;
-            error.At = escape;
-            return false;
-        }
+        // The key is the entry's, which DecodeTagValue fills in.
+        if (fault != TagFault::None) return Fail(error, TagValueSyntaxError, fault, {}, escape);
         body.remove_prefix(escape.size());
     }
     return true;
