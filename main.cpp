@@ -12,10 +12,11 @@
 
 namespace {
 
-int EndWithPanic(platform::File& file, std::string_view text, const platform::Diagnostic* where = nullptr) {
+// Closes the file and writes the panic line, unless whoever raised the
+// failure has written it already, with what follows it.
+int EndWithPanic(platform::File& file, std::string_view text, bool reported = false) {
     platform::Close(file);
-    platform::ReportPanic(text);
-    if (where != nullptr) platform::ReportDiagnostic(file.Name, *where);
+    if (!reported) platform::ReportPanic(text);
     return platform::PanicExitStatus;
 }
 
@@ -26,13 +27,14 @@ int main() {
     platform::File file;
     try {
         auto [structName, path] = cmd::Input();
-        file = platform::OpenForReading(path);
+        platform::Failure failure;
+        if (!platform::OpenForReading(path, &file, &failure)) platform::RaiseSystemFailure(failure, path);
         std::vector<types::Field> structFields = utils::GetStructFields(file, structName);
         cmd::WriteFieldList(structFields);
     } catch (const platform::Panic& panic) {
-        return EndWithPanic(file, panic.Text, &panic.Where);
+        return EndWithPanic(file, panic.Text, panic.Reported);
     } catch (const std::bad_alloc&) {
-        return EndWithPanic(file, "out of memory");
+        return EndWithPanic(file, platform::StableText(platform::Fault::OutOfMemory));
     } catch (const std::exception& failure) {
         return EndWithPanic(file, failure.what());
     }

@@ -49,8 +49,9 @@ std::string GoLines(std::size_t size) {
 // absent, so the whole buffer is searched.
 void BM_FindBytesInLines(benchmark::State& state) {
     const std::string buffer = GoLines(platform::MaxLineBuffer);
+    const platform::SearchKernel kernel = platform::FastestSearchKernel();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::FindBytes(buffer, "ShippingAddressForm"));
+        benchmark::DoNotOptimize(platform::FindBytesWith(kernel, buffer, "ShippingAddressForm"));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
 }
@@ -78,10 +79,12 @@ void BM_NextLineContaining(benchmark::State& state) {
     const std::string contents = GoLines(16 << 20) + "type ShippingAddressForm struct {\n";
     TempFile file(contents);
     for (auto _ : state) {
-        platform::File opened = platform::OpenForReading(file.Path);
+        platform::File opened;
+        platform::Failure failure;
+        platform::OpenForReading(file.Path, &opened, &failure);
         platform::LineReader reader = platform::MakeLineReader(opened);
         std::string_view line;
-        benchmark::DoNotOptimize(platform::NextLineContaining(reader, "ShippingAddressForm", line));
+        benchmark::DoNotOptimize(platform::NextLineContaining(&reader, "ShippingAddressForm", &line, &failure));
         platform::Close(opened);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * contents.size()));
@@ -96,12 +99,12 @@ void BM_ReadTagInPlace(benchmark::State& state) {
     for (auto _ : state) {
         std::string_view tag = TypicalTag;
         platform::RawTagEntry entry;
-        platform::TagError error;
+        platform::Failure failure;
         std::string scratch;
         std::string_view ui;
-        while (platform::NextRawTagEntry(tag, entry, error)) {
+        while (platform::NextRawTagEntry(&tag, &entry, &failure) == platform::Next::Got) {
             std::string_view value;
-            platform::DecodeTagValue(entry, scratch, value, error);
+            platform::DecodeTagValue(entry, &scratch, &value, &failure);
             if (entry.Key == "ui") ui = value;
         }
         benchmark::DoNotOptimize(ui);
@@ -160,7 +163,9 @@ void BM_GetStructFields(benchmark::State& state) {
     TempFile file(contents);
     StandardOutputToNull toNull;
     for (auto _ : state) {
-        platform::File opened = platform::OpenForReading(file.Path);
+        platform::File opened;
+        platform::Failure failure;
+        platform::OpenForReading(file.Path, &opened, &failure);
         benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm"));
         platform::Close(opened);
     }

@@ -8,8 +8,13 @@ namespace cmd {
 std::pair<std::string, std::string> Input() {
     platform::WriteStandardOutput(Prompt);
     platform::WordReader reader = platform::MakeWordReader(platform::StandardInput);
-    std::string structName = platform::ReadWord(reader);
-    std::string path = platform::ReadWord(reader);
+    // A word that never comes, for the end of the input or a failed read,
+    // is empty, and that is all that is made of it.
+    std::string structName;
+    std::string path;
+    platform::Failure failure;
+    platform::ReadWord(&reader, &structName, &failure);
+    platform::ReadWord(&reader, &path, &failure);
     return {std::move(structName), std::move(path)};
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/printed_form.h"
 
 namespace cmd {
 
@@ -13,9 +12,20 @@ namespace {
 // whole, so that it costs no second copy of the fields in memory.
 constexpr std::size_t WriteChunk = 64 * 1024;
 
+// The printed form of a list of texts: "[" + the texts between single
+// spaces + "]", each as its bytes.
+void AppendTextList(std::string& out, const std::vector<std::string>& texts) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out.push_back(' ');
+        out.append(texts[i]);
+    }
+    out.push_back(']');
+}
+
 void AppendMedatada(std::string& out, const types::Medatada& medatada) {
     out.append("{").append(medatada.Name).append(" ");
-    platform::AppendTextList(out, medatada.Values);
+    AppendTextList(out, medatada.Values);
     out.append("}");
 }
 

@@ -63,35 +63,66 @@ bool IsSafeForTerminal(std::string_view text) {
     return true;
 }
 
-void CheckReport(const platform::Diagnostic& where) {
-    for (const platform::TextLine* line : {&where.Explanation, &where.Echo, &where.Marker}) {
-        if (!IsSafeForTerminal(platform::View(*line))) Finding("a report that could act on a terminal", View(*line));
+// The number at the end of text after its last colon, and text before it.
+std::uint64_t TakeNumberFromEnd(std::string_view& text) {
+    std::size_t colon = text.rfind(':');
+    std::uint64_t number = 0;
+    for (char c : text.substr(colon == std::string_view::npos ? 0 : colon + 1)) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
     }
+    text = text.substr(0, colon == std::string_view::npos ? 0 : colon);
+    return number;
+}
+
+// Checks what follows the panic line on standard error, which must be safe
+// to show whatever the input, and takes the line and column from its first
+// line, "PATH:LINE:COLUMN: EXPLANATION".
+void ReadReport(std::string_view report, Outcome& outcome) {
+    std::size_t panicEnd = report.find('\n');
+    if (panicEnd == std::string_view::npos) return;
+    std::string_view rest = report.substr(panicEnd + 1);
+    for (std::size_t start = 0; start < rest.size();) {
+        std::size_t end = rest.find('\n', start);
+        if (end == std::string_view::npos) end = rest.size();
+        std::string_view line = rest.substr(start, end - start);
+        if (!IsSafeForTerminal(line)) Finding("a report that could act on a terminal", line);
+        start = end + 1;
+    }
+    std::string_view place = rest.substr(0, rest.find(": "));
+    outcome.Column = TakeNumberFromEnd(place);
+    outcome.LineNumber = TakeNumberFromEnd(place);
+    if (outcome.LineNumber == 0) outcome.Column = 0;
 }
 
 }  // namespace
 
 Outcome Observe(const std::function<void()>& body) {
+    static const int errors = MakeMemoryFile("stderr");
     Empty(platform::StandardOutput);
+    Empty(errors);
+    // Standard error goes to the memory file only while body runs, so that
+    // the fuzzer's own words and findings still reach the real one.
+    int realStandardError = dup(platform::StandardError);
+    dup2(errors, platform::StandardError);
     Outcome outcome;
     try {
         body();
     } catch (const platform::Panic& panic) {
         outcome.PanicText = panic.Text;
-        if (panic.Where.Located) {
-            CheckReport(panic.Where);
-            outcome.LineNumber = panic.Where.LineNumber;
-            outcome.Column = panic.Where.Column;
-        }
     }
+    dup2(realStandardError, platform::StandardError);
+    close(realStandardError);
     outcome.Output = Contents(platform::StandardOutput);
+    ReadReport(Contents(errors), outcome);
     return outcome;
 }
 
 int MemoryFileHolding(std::string_view contents) {
     static const int fd = MakeMemoryFile("input");
     Empty(fd);
-    if (platform::WriteAll(fd, contents) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+    platform::Failure failure;
+    if (!platform::WriteAll(fd, contents, &failure) || lseek(fd, 0, SEEK_SET) != 0) {
         std::perror("filling a memory file");
         std::abort();
     }
@@ -101,7 +132,8 @@ int MemoryFileHolding(std::string_view contents) {
 void Finding(std::string_view what, std::string_view input) {
     std::string report =
         "finding: " + std::string(what) + "\ninput: " + test_support::Escaped(input.substr(0, 4096)) + "\n";
-    platform::WriteAll(platform::StandardError, report);
+    platform::Failure failure;
+    platform::WriteAll(platform::StandardError, report, &failure);
     std::abort();
 }
 

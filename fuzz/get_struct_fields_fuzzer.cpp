@@ -27,6 +27,7 @@
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/line_reader.h"
+#include "platform/struct_tag.h"
 #include "platform/unicode.h"
 #include "utils/get_struct_fields.h"
 #include "utils/split_struct_field.h"
@@ -77,26 +78,32 @@ long long BraceBalance(std::string_view line) {
     return balance;
 }
 
+// Where the expected failure was found: its line and column.
+struct Place {
+    std::uint64_t LineNumber = 0;
+    std::uint64_t Column = 0;
+};
+
 // The over-long line's failure, reported at its number and at the first
 // byte that does not fit.
-[[noreturn]] void FailTooLong(std::uint64_t lineNumber) {
-    platform::Panic panic{std::string(platform::LineTooLongError), {}};
-    panic.Where.Located = true;
-    panic.Where.LineNumber = lineNumber;
-    panic.Where.Column = platform::MaxLineBuffer;
-    throw panic;
+[[noreturn]] void FailTooLong(std::uint64_t lineNumber, Place& place) {
+    place = {lineNumber, platform::MaxLineBuffer};
+    platform::Raise({platform::Fault::LineTooLong, 0, {}, {}});
 }
 
 // Splits the line; a failure marked in it is reported at lineNumber.
-std::optional<types::Field> SplitAtLine(std::string_view line, std::uint64_t lineNumber) {
+std::optional<types::Field> SplitAtLine(std::string_view line, std::uint64_t lineNumber, Place& place) {
     try {
         return utils::SplitStructField(platform::TrimSpace(line));
     } catch (platform::Panic& panic) {
-        if (panic.Where.Caret == nullptr) throw;
-        if (panic.Where.Caret < line.data() || panic.Where.Caret > line.data() + line.size()) {
+        if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
+        platform::Diagnostic where;
+        platform::DescribeTagFailure(panic.Cause, where);
+        if (where.Caret < line.data() || where.Caret > line.data() + line.size()) {
             fuzz::Finding("a failure marked outside its line", line);
         }
-        platform::Locate(panic.Where, lineNumber, line);
+        platform::Locate(where, lineNumber, line);
+        place = {where.LineNumber, where.Column};
         throw;
     }
 }
@@ -105,6 +112,7 @@ std::optional<types::Field> SplitAtLine(std::string_view line, std::uint64_t lin
 // set to the offset of the line fetched after the struct has closed.
 Scan ExpectedScan(std::string_view file, std::string_view structName, std::optional<std::size_t>& endLineStart) {
     Scan scan;
+    Place place;
     scan.Outcome = fuzz::Observe([&] {
         bool structFound = false;
         long long bracketsCount = 0;
@@ -114,7 +122,7 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
             ++lineNumber;
             std::size_t feed = file.find('\n', at);
             std::size_t end = feed == std::string_view::npos ? file.size() : feed;
-            if (end - at >= platform::MaxLineBuffer) FailTooLong(lineNumber);
+            if (end - at >= platform::MaxLineBuffer) FailTooLong(lineNumber, place);
             std::string_view line = file.substr(at, end - at);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (structFound && bracketsCount <= 0) {
@@ -124,12 +132,14 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
             at = end + 1;
             if (!structFound && !IsHeaderLine(line, structName)) continue;
             structFound = true;
-            std::optional<types::Field> field = SplitAtLine(line, lineNumber);
+            std::optional<types::Field> field = SplitAtLine(line, lineNumber, place);
             bracketsCount += BraceBalance(line);
             if (field) scan.Fields.emplace_back(field->Name, field->Type);
         }
     });
     if (scan.Outcome.PanicText) scan.Fields.clear();
+    scan.Outcome.LineNumber = place.LineNumber;
+    scan.Outcome.Column = place.Column;
     return scan;
 }
 

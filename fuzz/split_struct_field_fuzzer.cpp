@@ -56,7 +56,7 @@ bool ReportUiOptions(std::string_view tag, fuzz::Outcome& outcome) {
         outcome.Output += "]\n";
         return true;
     }
-    outcome.PanicText = std::string(utils::TagDoesNotExistError);
+    outcome.PanicText = "tag does not exist";
     return false;
 }
 
@@ -83,7 +83,13 @@ std::optional<types::Field> SplitAndLocate(std::string_view line) {
     try {
         return utils::SplitStructField(line);
     } catch (platform::Panic& panic) {
-        if (panic.Where.Caret != nullptr) platform::Locate(panic.Where, 1, line);
+        if (platform::IsFaultInText(panic.Cause.Kind)) {
+            platform::Diagnostic where;
+            platform::DescribeTagFailure(panic.Cause, where);
+            platform::Locate(where, 1, line);
+            platform::ReportPanic(panic.Text);
+            platform::ReportDiagnostic("fuzz.go", where);
+        }
         throw;
     }
 }

@@ -171,16 +171,16 @@ Reading ReadTag(std::string_view tag) {
         if (i == tag.size()) return reading;
         std::size_t keyEnd = i;
         while (keyEnd < tag.size() && IsKeyByte(static_cast<unsigned char>(tag[keyEnd]))) ++keyEnd;
-        if (keyEnd == i) return {{}, std::string(platform::TagKeySyntaxError)};
+        if (keyEnd == i) return {{}, std::string(std::string_view("bad syntax for struct tag key"))};
         if (keyEnd == tag.size() || tag[keyEnd] != ':' || keyEnd + 1 == tag.size()) {
-            return {{}, std::string(platform::TagPairSyntaxError)};
+            return {{}, std::string(std::string_view("bad syntax for struct tag pair"))};
         }
-        if (tag[keyEnd + 1] != '"') return {{}, std::string(platform::TagValueSyntaxError)};
+        if (tag[keyEnd + 1] != '"') return {{}, std::string(std::string_view("bad syntax for struct tag value"))};
         std::size_t close = keyEnd + 2;
         while (close < tag.size() && tag[close] != '"') close += tag[close] == '\\' ? 2 : 1;
-        if (close >= tag.size()) return {{}, std::string(platform::TagValueSyntaxError)};
+        if (close >= tag.size()) return {{}, std::string(std::string_view("bad syntax for struct tag value"))};
         std::optional<std::string> value = DecodeLiteralBody(tag.substr(keyEnd + 2, close - keyEnd - 2));
-        if (!value) return {{}, std::string(platform::TagValueSyntaxError)};
+        if (!value) return {{}, std::string(std::string_view("bad syntax for struct tag value"))};
         reading.Entries.push_back(MakeEntry(std::string(tag.substr(i, keyEnd - i)), *value));
         i = close + 1;
     }
@@ -265,9 +265,11 @@ std::string EncodeTag(const std::vector<Entry>& entries, std::string_view separa
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    std::string decoded;
-    platform::TagError error;
-    bool decodedOk = platform::DecodeInterpretedString(input, decoded, error);
+    std::string scratch;
+    std::string_view value;
+    platform::Failure failure;
+    bool decodedOk = platform::DecodeTagValue({"k", input, false}, &scratch, &value, &failure);
+    std::string decoded(value);
     std::optional<std::string> expectedDecoded = DecodeLiteralBody(input);
     if (decodedOk != expectedDecoded.has_value()) fuzz::Finding("the literal decoders disagree on validity", input);
     if (decodedOk && decoded != *expectedDecoded) fuzz::Finding("the literal decoders disagree on the value", input);

@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -103,7 +102,9 @@ std::size_t FirstMatchIn(std::string_view haystack, std::string_view needle, std
 
 }  // namespace
 
-__attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view haystack, std::string_view needle) {
+namespace {
+
+__attribute__((target("avx2"))) std::size_t FindByAvx2(std::string_view haystack, std::string_view needle) {
     if (needle.size() < 2 || needle.size() > haystack.size()) return FindByMemmem(haystack, needle);
     const std::size_t positions = haystack.size() - needle.size() + 1;
     if (positions < BlockWidth) return FindByMemmem(haystack, needle);
@@ -122,39 +123,39 @@ __attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view hayst
     return FirstMatchIn(haystack, needle, finalBlock, mask);
 }
 
-bool HasAvx2() {
-    return __builtin_cpu_supports("avx2");
-}
-
-namespace {
-
-using Search = std::size_t (*)(std::string_view, std::string_view);
-
-std::size_t ChooseSearch(std::string_view haystack, std::string_view needle);
-
-// The search for this processor. The first call asks the processor and puts
-// its choice here, so that every later one goes straight to it.
-std::atomic<Search> chosenSearch{ChooseSearch};
-
-std::size_t ChooseSearch(std::string_view haystack, std::string_view needle) {
-    Search search = HasAvx2() ? FindBytesAvx2 : FindByMemmem;
-    chosenSearch.store(search, std::memory_order_relaxed);
-    return search(haystack, needle);
-}
-
 }  // namespace
 
-std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    return chosenSearch.load(std::memory_order_relaxed)(haystack, needle);
+SearchKernel FastestSearchKernel() {
+    return __builtin_cpu_supports("avx2") ? SearchKernel::Avx2 : SearchKernel::Memmem;
+}
+
+bool Runs(SearchKernel kernel) {
+    return kernel == SearchKernel::Memmem || __builtin_cpu_supports("avx2");
+}
+
+std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::string_view needle) {
+    return kernel == SearchKernel::Avx2 ? FindByAvx2(haystack, needle) : FindByMemmem(haystack, needle);
 }
 
 #else
 
-std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+SearchKernel FastestSearchKernel() {
+    return SearchKernel::Memmem;
+}
+
+bool Runs(SearchKernel kernel) {
+    return kernel == SearchKernel::Memmem;
+}
+
+std::size_t FindBytesWith(SearchKernel, std::string_view haystack, std::string_view needle) {
     return FindByMemmem(haystack, needle);
 }
 
 #endif
+
+std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+    return FindByMemmem(haystack, needle);
+}
 
 namespace {
 

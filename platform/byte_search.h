@@ -5,8 +5,22 @@
 
 namespace platform {
 
+// The ways to search a text for a needle: the C library's memmem, which
+// runs everywhere, and a filter on the needle's first and last bytes with
+// AVX2, which is faster on long texts where the processor has it.
+enum class SearchKernel : unsigned char { Memmem, Avx2 };
+
+// The fastest kernel that this processor runs. Whoever searches many long
+// texts asks once and keeps the answer.
+SearchKernel FastestSearchKernel();
+
+// Whether this processor runs kernel.
+bool Runs(SearchKernel kernel);
+
 // The index of the first occurrence of needle in haystack, or npos. An empty
-// needle occurs at 0. Uses the widest vector search the processor has.
+// needle occurs at 0. FindBytesWith uses kernel, which the processor must
+// run; FindBytes uses memmem, the best for short texts such as one line.
+std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::string_view needle);
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 
 // The index of the first byte of s that is a, b or c, or above 0x7F; npos
@@ -15,12 +29,5 @@ std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c);
 
 // How many times c occurs in s.
 std::size_t CountByte(std::string_view s, char c);
-
-#if defined(__x86_64__)
-// The vector search that FindBytes uses where the processor has AVX2, open
-// to tests so that it is checked on every machine that can run it.
-std::size_t FindBytesAvx2(std::string_view haystack, std::string_view needle);
-bool HasAvx2();
-#endif
 
 }  // namespace platform

@@ -8,9 +8,8 @@
 namespace platform {
 
 void WriteStandardOutput(std::string_view data) {
-    if (int error = WriteAll(StandardOutput, data); error != 0) {
-        FatalSystemError("write", "/dev/stdout", error);
-    }
+    Failure failure;
+    if (!WriteAll(StandardOutput, data, &failure)) RaiseSystemFailure(failure, "/dev/stdout");
 }
 
 void LetWritesOverTheFileSizeLimitFail() {

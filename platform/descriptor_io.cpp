@@ -24,12 +24,12 @@ bool IsWouldBlock(int error) {
 
 }  // namespace
 
-int WriteAll(int fd, std::string_view data) {
-    return WriteAllPieces(fd, {data});
+bool WriteAll(int fd, std::string_view data, Failure* failure) {
+    return WriteAllPieces(fd, {data}, failure);
 }
 
-int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces) {
-    if (pieces.size() > MaxPieces) return EINVAL;
+bool WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces, Failure* failure) {
+    if (pieces.size() > MaxPieces) return Fail(failure, Fault::Write, EINVAL);
     iovec vector[MaxPieces];
     int count = 0;
     for (std::string_view piece : pieces) {
@@ -43,7 +43,7 @@ int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces) {
             if (IsWouldBlock(errno)) {
                 WaitUntilReady(fd, POLLOUT);
             } else if (errno != EINTR) {
-                return errno;
+                return Fail(failure, Fault::Write, errno);
             }
             continue;
         }
@@ -59,20 +59,20 @@ int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces) {
             next->iov_len -= taken;
         }
     }
-    return 0;
+    return true;
 }
 
-int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& count) {
+bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failure* failure) {
     while (true) {
         ssize_t got = read(fd, buffer, size);
         if (got >= 0) {
-            count = static_cast<std::size_t>(got);
-            return 0;
+            *count = static_cast<std::size_t>(got);
+            return true;
         }
         if (IsWouldBlock(errno)) {
             WaitUntilReady(fd, POLLIN);
         } else if (errno != EINTR) {
-            return errno;
+            return Fail(failure, Fault::Read, errno);
         }
     }
 }

@@ -4,22 +4,25 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/failure.h"
+
 namespace platform {
 
-// Both calls return 0 on success or the errno of the call that failed. A
+// Each call returns whether it succeeded; on a failure it fills *failure
+// (Fault::Write or Fault::Read, with the errno of the call that failed). A
 // descriptor left in non-blocking mode is waited on rather than failed.
 
 // Writes all of data to fd, retrying on EINTR, EAGAIN and short writes.
-int WriteAll(int fd, std::string_view data);
+bool WriteAll(int fd, std::string_view data, Failure* failure);
 
 // Writes the pieces one after another as one gathered write, so that a
 // line made of pieces goes out in one system call unless the descriptor
 // takes it only in part; retries as WriteAll does. Takes MaxPieces at most.
 inline constexpr std::size_t MaxPieces = 8;
-int WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces);
+bool WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces, Failure* failure);
 
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
-// count is what was read, 0 at the end of the input.
-int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& count);
+// *count is what was read, 0 at the end of the input.
+bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failure* failure);
 
 }  // namespace platform

@@ -82,3 +82,21 @@ void Mark(Diagnostic& where, std::string_view caret, std::string_view marked);
 void Locate(Diagnostic& where, std::uint64_t lineNumber, std::string_view line);
 
 }  // namespace platform
+
+namespace platform {
+
+// Appends text, an explanation of the failure catalogue, with each {name}
+// in it replaced by what fill(line, name) appends for it.
+template <typename Fill>
+void AppendFilled(TextLine& line, std::string_view text, Fill fill) {
+    while (!text.empty()) {
+        std::size_t open = text.find('{');
+        Append(line, text.substr(0, open));
+        if (open == std::string_view::npos) return;
+        std::size_t close = text.find('}', open);
+        fill(line, text.substr(open + 1, close - open - 1));
+        text.remove_prefix(close + 1);
+    }
+}
+
+}  // namespace platform

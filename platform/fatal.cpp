@@ -15,16 +15,21 @@ std::string ErrorDescription(int errnum) {
     return description;
 }
 
-void FatalSystemError(std::string_view operation, std::string_view name, int errnum) {
+void Raise(const Failure& failure) {
+    throw Panic{std::string(StableText(failure.Kind)), failure};
+}
+
+void RaiseSystemFailure(const Failure& failure, std::string_view name) {
     std::string text;
-    text.append(operation).append(" ").append(name).append(": ").append(ErrorDescription(errnum));
-    throw Panic{std::move(text), {}};
+    text.append(StableText(failure.Kind)).append(" ").append(name).append(": ").append(ErrorDescription(failure.Errno));
+    throw Panic{std::move(text), failure};
 }
 
 // Nothing is left to report a failure of these writes to.
 
-void ReportPanic(std::string_view text) {
-    WriteAllPieces(StandardError, {"panic: ", text, "\n"});
+bool ReportPanic(std::string_view text) {
+    Failure failure;
+    return WriteAllPieces(StandardError, {"panic: ", text, "\n"}, &failure);
 }
 
 void ReportDiagnostic(std::string_view path, const Diagnostic& where) {
@@ -37,9 +42,10 @@ void ReportDiagnostic(std::string_view path, const Diagnostic& where) {
         AppendNumber(place, where.Column);
     }
     Append(place, ": ");
-    WriteAllPieces(StandardError, {path, View(place), View(where.Explanation), "\n"});
-    WriteAllPieces(StandardError, {View(where.Echo), "\n"});
-    if (where.Marker.Size > 0) WriteAllPieces(StandardError, {View(where.Marker), "\n"});
+    Failure failure;
+    WriteAllPieces(StandardError, {path, View(place), View(where.Explanation), "\n"}, &failure);
+    WriteAllPieces(StandardError, {View(where.Echo), "\n"}, &failure);
+    if (where.Marker.Size > 0) WriteAllPieces(StandardError, {View(where.Marker), "\n"}, &failure);
 }
 
 }  // namespace platform

@@ -5,20 +5,19 @@
 
 #include <cerrno>
 
-#include "platform/fatal.h"
-
 namespace platform {
 
-File OpenForReading(const std::string& path) {
+bool OpenForReading(const std::string& path, File* file, Failure* failure) {
     // The system takes a path up to its first NUL; a path that holds one
     // cannot name a file, and the shorter path before it must not be opened.
-    if (path.find('\0') != std::string::npos) FatalSystemError("open", path, EINVAL);
+    if (path.find('\0') != std::string::npos) return Fail(failure, Fault::Open, EINVAL);
     int descriptor;
     do {
         descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) FatalSystemError("open", path, errno);
-    return File{descriptor, path};
+    if (descriptor < 0) return Fail(failure, Fault::Open, errno);
+    *file = File{descriptor, path};
+    return true;
 }
 
 void Close(File& file) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 // A file open for reading, with the name it was opened by (for error texts).
@@ -10,9 +12,9 @@ struct File {
     std::string Name;
 };
 
-// Opens path, whole and unchanged, for reading only; a failure ends the run
-// with "open PATH: DESCRIPTION".
-File OpenForReading(const std::string& path);
+// Opens path, whole and unchanged, for reading only, into *file; false,
+// with *failure set (Fault::Open), when it cannot be opened.
+bool OpenForReading(const std::string& path, File* file, Failure* failure);
 
 void Close(File& file);
 

@@ -8,7 +8,6 @@
 
 #include "platform/byte_search.h"
 #include "platform/descriptor_io.h"
-#include "platform/fatal.h"
 
 namespace platform {
 
@@ -72,9 +71,9 @@ std::uint64_t LineNumberAt(const LineReader& reader, std::size_t position) {
 }
 
 // Moves the undelivered bytes to the front and reads more after them.
-// Returns false when nothing more can come (end of input or failure).
-bool Refill(LineReader& reader) {
-    if (reader.AtEnd || reader.ReadError != 0) return false;
+// Gives Next::End when nothing more can come.
+Next Refill(LineReader& reader, Failure* failure) {
+    if (reader.AtEnd) return Next::End;
     if (reader.Start > 0) {
         DropBytes(reader, reader.Start);
         std::size_t kept = reader.End - reader.Start;
@@ -84,14 +83,21 @@ bool Refill(LineReader& reader) {
         reader.End = kept;
     }
     std::size_t count = 0;
-    reader.ReadError = ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, MaxLineBuffer - reader.End, count);
-    if (reader.ReadError != 0) return false;
+    if (!ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, MaxLineBuffer - reader.End, &count, failure)) {
+        return Next::Failed;
+    }
     if (count == 0) {
         reader.AtEnd = true;
-        return false;
+        return Next::End;
     }
     reader.End += count;
-    return true;
+    return Next::Got;
+}
+
+// The line that starts at Start fills the buffer without a line feed.
+Next FailTooLong(const LineReader& reader, Failure* failure) {
+    Fail(failure, Fault::LineTooLong, {}, {reader.Buffer.get() + reader.Start, reader.End - reader.Start});
+    return Next::Failed;
 }
 
 std::string_view WithoutCarriageReturn(const char* data, std::size_t size) {
@@ -99,8 +105,8 @@ std::string_view WithoutCarriageReturn(const char* data, std::size_t size) {
     return {data, size};
 }
 
-void Deliver(LineReader& reader, std::size_t lineEnd, std::size_t next, std::string_view& line) {
-    line = WithoutCarriageReturn(reader.Buffer.get() + reader.Start, lineEnd - reader.Start);
+void Deliver(LineReader& reader, std::size_t lineEnd, std::size_t next, std::string_view* line) {
+    *line = WithoutCarriageReturn(reader.Buffer.get() + reader.Start, lineEnd - reader.Start);
     reader.Start = next;
     reader.SearchFrom = std::max(reader.SearchFrom, next);
 }
@@ -118,76 +124,54 @@ std::size_t LineStartOf(const LineReader& reader, std::size_t position) {
 LineReader MakeLineReader(const File& file) {
     LineReader reader;
     reader.Descriptor = file.Descriptor;
-    reader.Name = file.Name;
+    reader.Kernel = FastestSearchKernel();
     reader.Buffer.reset(new char[MaxLineBuffer]);  // left uninitialised: only read bytes are used
     return reader;
 }
 
-bool NextLine(LineReader& reader, std::string_view& line) {
+Next NextLine(LineReader* reader, std::string_view* line, Failure* failure) {
     while (true) {
-        const char* buffer = reader.Buffer.get();
-        std::size_t available = reader.End - reader.Start;
-        const char* feed = FindFirst(buffer + reader.Start, available, '\n');
+        const char* buffer = reader->Buffer.get();
+        std::size_t available = reader->End - reader->Start;
+        const char* feed = FindFirst(buffer + reader->Start, available, '\n');
         if (feed != nullptr) {
             auto lineEnd = static_cast<std::size_t>(feed - buffer);
-            Deliver(reader, lineEnd, lineEnd + 1, line);
-            return true;
+            Deliver(*reader, lineEnd, lineEnd + 1, line);
+            return Next::Got;
         }
-        if (available == MaxLineBuffer) {
-            reader.TooLong = true;
-            return false;
-        }
-        if (!Refill(reader)) {
+        if (available == MaxLineBuffer) return FailTooLong(*reader, failure);
+        if (Next refill = Refill(*reader, failure); refill != Next::Got) {
             // The last line may lack its line feed; it is shorter than the
             // limit, as the check above has shown.
-            if (!reader.AtEnd || reader.End == reader.Start) return false;
-            Deliver(reader, reader.End, reader.End, line);
-            return true;
+            if (refill == Next::Failed || reader->End == reader->Start) return refill;
+            Deliver(*reader, reader->End, reader->End, line);
+            return Next::Got;
         }
     }
 }
 
-bool NextLineContaining(LineReader& reader, std::string_view needle, std::string_view& line) {
-    if (needle.empty()) return NextLine(reader, line);
+Next NextLineContaining(LineReader* reader, std::string_view needle, std::string_view* line, Failure* failure) {
+    if (needle.empty()) return NextLine(reader, line, failure);
     while (true) {
-        reader.SearchFrom = std::max(reader.SearchFrom, reader.Start);
-        std::string_view unsearched(reader.Buffer.get() + reader.SearchFrom, reader.End - reader.SearchFrom);
-        std::size_t found = FindBytes(unsearched, needle);
+        reader->SearchFrom = std::max(reader->SearchFrom, reader->Start);
+        std::string_view unsearched(reader->Buffer.get() + reader->SearchFrom, reader->End - reader->SearchFrom);
+        std::size_t found = FindBytesWith(reader->Kernel, unsearched, needle);
         if (found != std::string_view::npos) {
-            reader.Start = LineStartOf(reader, reader.SearchFrom + found);
-            return NextLine(reader, line);
+            reader->Start = LineStartOf(*reader, reader->SearchFrom + found);
+            return NextLine(reader, line, failure);
         }
         // Keep the unfinished last line: the needle may continue in what
         // comes next.
-        reader.Start = LineStartOf(reader, reader.End);
-        if (reader.End - reader.Start >= MaxLineBuffer) {
-            reader.TooLong = true;
-            return false;
-        }
-        std::size_t overlap = std::min(needle.size() - 1, reader.End - reader.Start);
-        reader.SearchFrom = reader.End - overlap;
-        if (!Refill(reader)) return false;
+        reader->Start = LineStartOf(*reader, reader->End);
+        if (reader->End - reader->Start >= MaxLineBuffer) return FailTooLong(*reader, failure);
+        std::size_t overlap = std::min(needle.size() - 1, reader->End - reader->Start);
+        reader->SearchFrom = reader->End - overlap;
+        if (Next refill = Refill(*reader, failure); refill != Next::Got) return refill;
     }
 }
 
 std::uint64_t LineNumberOf(const LineReader& reader, std::string_view line) {
     return LineNumberAt(reader, static_cast<std::size_t>(line.data() - reader.Buffer.get()));
-}
-
-void FailIfBroken(const LineReader& reader) {
-    if (reader.ReadError != 0) FatalSystemError("read", reader.Name, reader.ReadError);
-    if (!reader.TooLong) return;
-    // The line that does not fit starts at Start and fills the buffer.
-    Panic panic{std::string(LineTooLongError), {}};
-    Diagnostic& where = panic.Where;
-    where.Located = true;
-    where.LineNumber = LineNumberAt(reader, reader.Start);
-    where.Column = MaxLineBuffer;
-    Append(where.Explanation, "this line does not fit: a line may hold at most ");
-    AppendNumber(where.Explanation, MaxLineBuffer - 1);
-    Append(where.Explanation, " bytes before its line feed, a carriage return included");
-    RenderLineStart({reader.Buffer.get() + reader.Start, reader.End - reader.Start}, where.LineNumber, where.Echo);
-    throw panic;
 }
 
 }  // namespace platform

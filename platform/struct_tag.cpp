@@ -53,47 +53,47 @@ std::size_t EscapeLength(std::string_view s) {
     }
 }
 
-TagFault DecodeCharacterEscape(std::string_view digits, std::string& out) {
+Fault DecodeCharacterEscape(std::string_view digits, std::string& out) {
     char32_t value = 0;
-    if (!ReadHex(digits, value)) return TagFault::ShortEscape;
-    if (value >= 0xD800 && value <= 0xDFFF) return TagFault::SurrogateEscape;
-    if (value > 0x10FFFF) return TagFault::EscapeAboveUnicode;
+    if (!ReadHex(digits, value)) return Fault::TagShortEscape;
+    if (value >= 0xD800 && value <= 0xDFFF) return Fault::TagSurrogateEscape;
+    if (value > 0x10FFFF) return Fault::TagEscapeAboveUnicode;
     AppendUtf8(out, value);
-    return TagFault::None;
+    return Fault::None;
 }
 
 // Decodes one escape, the backslash and the bytes its kind takes (cut short
 // when the body ends first).
-TagFault DecodeEscape(std::string_view escape, std::string& out) {
-    if (escape.size() < 2) return TagFault::ShortEscape;
+Fault DecodeEscape(std::string_view escape, std::string& out) {
+    if (escape.size() < 2) return Fault::TagShortEscape;
     char kind = escape[1];
     bool whole = escape.size() == EscapeLength(escape.substr(0, 2));
     std::string_view digits = escape.substr(2);
     char32_t value = 0;
     switch (kind) {
-        case 'a': out.push_back('\a'); return TagFault::None;
-        case 'b': out.push_back('\b'); return TagFault::None;
-        case 'f': out.push_back('\f'); return TagFault::None;
-        case 'n': out.push_back('\n'); return TagFault::None;
-        case 'r': out.push_back('\r'); return TagFault::None;
-        case 't': out.push_back('\t'); return TagFault::None;
-        case 'v': out.push_back('\v'); return TagFault::None;
-        case '\\': out.push_back('\\'); return TagFault::None;
-        case '"': out.push_back('"'); return TagFault::None;
+        case 'a': out.push_back('\a'); return Fault::None;
+        case 'b': out.push_back('\b'); return Fault::None;
+        case 'f': out.push_back('\f'); return Fault::None;
+        case 'n': out.push_back('\n'); return Fault::None;
+        case 'r': out.push_back('\r'); return Fault::None;
+        case 't': out.push_back('\t'); return Fault::None;
+        case 'v': out.push_back('\v'); return Fault::None;
+        case '\\': out.push_back('\\'); return Fault::None;
+        case '"': out.push_back('"'); return Fault::None;
         case 'x':
-            if (!whole || !ReadHex(digits, value)) return TagFault::ShortEscape;
+            if (!whole || !ReadHex(digits, value)) return Fault::TagShortEscape;
             out.push_back(static_cast<char>(value));
-            return TagFault::None;
+            return Fault::None;
         case 'u':
         case 'U':
-            if (!whole) return TagFault::ShortEscape;
+            if (!whole) return Fault::TagShortEscape;
             return DecodeCharacterEscape(digits, out);
         default:
-            if (!IsOctalDigit(kind)) return TagFault::UnknownEscape;
-            if (!whole || !ReadOctal(escape.substr(1), value)) return TagFault::ShortEscape;
-            if (value > 0xFF) return TagFault::OctalAboveByte;
+            if (!IsOctalDigit(kind)) return Fault::TagUnknownEscape;
+            if (!whole || !ReadOctal(escape.substr(1), value)) return Fault::TagShortEscape;
+            if (value > 0xFF) return Fault::TagOctalAboveByte;
             out.push_back(static_cast<char>(value));
-            return TagFault::None;
+            return Fault::None;
     }
 }
 
@@ -127,6 +127,27 @@ std::size_t ScanQuotedValue(std::string_view quoted, bool& decodesToItself) {
     return 0;
 }
 
+// Decodes the body of an interpreted string literal, appending what it
+// decodes to to out; false, with *failure set, where it breaks the rules.
+bool AppendDecodedLiteral(std::string_view body, std::string& out, Failure* failure) {
+    while (!body.empty()) {
+        // Raw text runs up to the next escape; a raw double quote or line
+        // feed cannot stand in a literal.
+        std::size_t special = body.find_first_of("\\\"\n");
+        AppendWithValidUtf8(out, body.substr(0, special));
+        if (special == std::string_view::npos) return true;
+        body.remove_prefix(special);
+        std::string_view escape = body.substr(0, body[0] == '\\' ? EscapeLength(body) : 1);
+        Fault fault = body[0] == '\n'  ? Fault::TagRawLineFeed
+                      : body[0] == '"' ? Fault::TagRawDoubleQuote
+                                       : DecodeEscape(escape, out);
+        // The key is the entry's, which DecodeTagValue fills in.
+        if (fault != Fault::None) return Fail(failure, fault, {}, escape);
+        body.remove_prefix(escape.size());
+    }
+    return true;
+}
+
 // Names the character at the front of at for a person: "a colon", "'x'",
 // "the control byte \x01".
 void AppendCharacterName(TextLine& out, std::string_view at) {
@@ -154,166 +175,145 @@ void AppendCharacterName(TextLine& out, std::string_view at) {
     AppendEscaped(out, at.substr(0, 1));
 }
 
-void AppendKeyPhrase(TextLine& out, std::string_view before, const TagError& error, std::string_view after) {
-    Append(out, before);
-    AppendEscaped(out, error.Key);
-    Append(out, after);
-}
-
-// "\q in the value of ui", the start of what is said of a bad escape.
-void AppendEscapePhrase(TextLine& out, const TagError& error) {
-    AppendEscaped(out, error.At);
-    AppendKeyPhrase(out, " in the value of ", error, "");
-}
-
-std::string_view ShortEscapeRule(std::string_view escape) {
+Note ShortEscapeNote(std::string_view escape) {
     switch (escape.size() < 2 ? '\0' : escape[1]) {
-        case 'x': return "\\x takes two hexadecimal digits";
-        case 'u': return "\\u takes four hexadecimal digits";
-        case 'U': return "\\U takes eight hexadecimal digits";
-        default: return "an octal escape takes three octal digits, \\000 to \\377";
+        case 'x': return Note::ShortHexEscape;
+        case 'u': return Note::ShortUnicodeEscape;
+        case 'U': return Note::ShortLongUnicodeEscape;
+        default: return Note::ShortOctalEscape;
     }
 }
 
-// Sets error to a fault of the entry with key, at the bytes at; returns
-// false, so that the caller can return it.
-bool Fail(TagError& error, std::string_view text, TagFault fault, std::string_view key, std::string_view at) {
-    error = {text, fault, key, at};
+bool IsFaultInsideValue(Fault fault) {
+    switch (fault) {
+        case Fault::TagRawLineFeed:
+        case Fault::TagRawDoubleQuote:
+        case Fault::TagUnknownEscape:
+        case Fault::TagShortEscape:
+        case Fault::TagSurrogateEscape:
+        case Fault::TagEscapeAboveUnicode:
+        case Fault::TagOctalAboveByte: return true;
+        default: return false;
+    }
+}
+
+bool IsUiInOtherCase(std::string_view key) {
+    return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
+}
+
+// The keys of a tag that has no ui entry, as a list: "json, xml", up to a
+// few and then how many more.
+void AppendKeys(TextLine& out, std::string_view tag) {
+    constexpr std::size_t KeysNamed = 8;
+    RawTagEntry entry;
+    Failure failure;
+    std::size_t keys = 0;
+    while (NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
+        if (++keys > KeysNamed) continue;
+        if (keys > 1) Append(out, ", ");
+        AppendEscaped(out, entry.Key);
+    }
+    if (keys > KeysNamed) {
+        Append(out, " and ");
+        AppendNumber(out, keys - KeysNamed);
+        Append(out, " more");
+    }
+}
+
+bool HasKeyInOtherCase(std::string_view tag) {
+    RawTagEntry entry;
+    Failure failure;
+    while (NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
+        if (IsUiInOtherCase(entry.Key)) return true;
+    }
     return false;
 }
 
-bool IsFaultInsideValue(TagFault fault) {
-    switch (fault) {
-        case TagFault::None:
-        case TagFault::NoKey:
-        case TagFault::EndAfterKey:
-        case TagFault::EndAfterColon:
-        case TagFault::NoColon:
-        case TagFault::NoOpeningQuote:
-        case TagFault::NoClosingQuote: return false;
-        default: return true;
+// The notes that follow a fault's explanation, chosen by what stands at
+// the fault.
+void AppendNotes(TextLine& out, const Failure& failure, std::string_view tag) {
+    std::string_view at = failure.At;
+    auto note = [&](Note n) { Append(out, NoteText(n)); };
+    switch (failure.Kind) {
+        case Fault::TagNoKey: return note(at[0] == '\t' ? Note::TabBetweenEntries : Note::EntriesBySpaces);
+        case Fault::TagNoColon:
+            if (at[0] == ' ') note(Note::SpaceBeforeColon);
+            return;
+        case Fault::TagNoOpeningQuote:
+            if (at[0] == '\'') note(Note::SingleQuotes);
+            return;
+        case Fault::TagNoClosingQuote:
+            // Had the last double quote not been escaped, it would have closed the value.
+            if (at.size() > 1 && at.back() == '"') note(Note::LastQuoteEscaped);
+            return;
+        case Fault::TagUnknownEscape: return note(at == R"(\')" ? Note::SingleQuoteNeedsNoEscape : Note::TheEscapes);
+        case Fault::TagShortEscape: return note(ShortEscapeNote(at));
+        case Fault::TagWithoutUi:
+            note(Note::NeedsUi);
+            if (HasKeyInOtherCase(tag)) note(Note::CaseSensitiveKeys);
+            return;
+        default: return;
     }
 }
 
-void ExplainTagError(const TagError& error, TextLine& out) {
-    switch (error.Fault) {
-        case TagFault::None: return;
-        case TagFault::NoKey:
-            Append(out, "expected the key of an entry, found ");
-            AppendCharacterName(out, error.At);
-            return Append(out, error.At[0] == '\t'
-                                   ? ": entries are separated by spaces, not tabs"
-                                   : R"(: each entry is key:"value", and entries are separated by spaces)");
-        case TagFault::EndAfterKey:
-            return AppendKeyPhrase(out, "the key ", error,
-                                   " must be followed by a colon and a double-quoted value, but the tag ends here");
-        case TagFault::EndAfterColon:
-            return AppendKeyPhrase(out, "the key ", error, " has a colon but no value: the tag ends here");
-        case TagFault::NoColon:
-            AppendKeyPhrase(out, "the key ", error, " must be followed by a colon, found ");
-            AppendCharacterName(out, error.At);
-            if (error.At[0] == ' ') Append(out, ": no space may stand between a key and its colon");
-            return;
-        case TagFault::NoOpeningQuote:
-            AppendKeyPhrase(out, "the value of ", error, " must be in double quotes, found ");
-            AppendCharacterName(out, error.At);
-            if (error.At[0] == '\'') Append(out, ": struct tag values take double quotes");
-            return;
-        case TagFault::NoClosingQuote:
-            AppendKeyPhrase(out, "the value of ", error, " has no closing double quote");
-            // Had the last double quote not been escaped, it would have closed the value.
-            if (error.At.size() > 1 && error.At.back() == '"') {
-                Append(out, ": the last one is escaped by the backslash before it");
-            }
-            return;
-        case TagFault::RawLineFeed:
-            return AppendKeyPhrase(out, "the value of ", error, R"( holds a line feed as it is; write it as \n)");
-        case TagFault::RawDoubleQuote:
-            return AppendKeyPhrase(out, "the value of ", error, R"( holds a double quote as it is; write it as \")");
-        case TagFault::UnknownEscape:
-            AppendEscapePhrase(out, error);
-            return Append(out, error.At == R"(\')"
-                                   ? " is not an escape: a single quote needs no backslash"
-                                   : R"( is not an escape: the escapes are \a \b \f \n \r \t \v \\ \", )"
-                                     R"(\x, \u, \U and octal \000 to \377)");
-        case TagFault::ShortEscape:
-            AppendEscapePhrase(out, error);
-            Append(out, " is cut short: ");
-            return Append(out, ShortEscapeRule(error.At));
-        case TagFault::SurrogateEscape:
-            AppendEscapePhrase(out, error);
-            return Append(out, " is a surrogate half, which is not a character");
-        case TagFault::EscapeAboveUnicode:
-            AppendEscapePhrase(out, error);
-            return Append(out, R"( is above \U0010ffff, the largest character)");
-        case TagFault::OctalAboveByte:
-            AppendEscapePhrase(out, error);
-            return Append(out, R"( is above \377, the largest byte)");
-    }
+// The tag between the backquotes of a tag without a ui entry, as marked.
+std::string_view TagInside(std::string_view quotedTag) {
+    return quotedTag.size() < 2 ? std::string_view() : quotedTag.substr(1, quotedTag.size() - 2);
+}
+
+void AppendExplanation(TextLine& out, const Failure& failure) {
+    AppendFilled(out, ExplanationOf(failure.Kind), [&](TextLine& line, std::string_view name) {
+        if (name == "key") AppendEscaped(line, failure.Key);
+        if (name == "found") AppendCharacterName(line, failure.At);
+        if (name == "at") AppendEscaped(line, failure.At);
+        if (name == "keys") AppendKeys(line, TagInside(failure.At));
+    });
+    AppendNotes(out, failure, TagInside(failure.At));
 }
 
 }  // namespace
 
-bool DecodeInterpretedString(std::string_view body, std::string& out, TagError& error) {
-    while (!body.empty()) {
-        // Raw text runs up to the next escape; a raw double quote or line
-        // feed cannot stand in a literal.
-        std::size_t special = body.find_first_of("\\\"\n");
-        AppendWithValidUtf8(out, body.substr(0, special));
-        if (special == std::string_view::npos) return true;
-        body.remove_prefix(special);
-        std::string_view escape = body.substr(0, body[0] == '\\' ? EscapeLength(body) : 1);
-        TagFault fault = body[0] == '\n'  ? TagFault::RawLineFeed
-                         : body[0] == '"' ? TagFault::RawDoubleQuote
-                                          : DecodeEscape(escape, out);
-        // The key is the entry's, which DecodeTagValue fills in.
-        if (fault != TagFault::None) return Fail(error, TagValueSyntaxError, fault, {}, escape);
-        body.remove_prefix(escape.size());
+Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
+    std::string_view rest = tag->substr(std::min(tag->find_first_not_of(' '), tag->size()));
+    if (rest.empty()) {
+        *tag = rest;
+        return Next::End;
     }
-    return true;
-}
-
-bool NextRawTagEntry(std::string_view& tag, RawTagEntry& entry, TagError& error) {
-    error = {};
-    tag.remove_prefix(std::min(tag.find_first_not_of(' '), tag.size()));
-    if (tag.empty()) return false;
 
     std::size_t keyLength = 0;
-    while (keyLength < tag.size() && IsKeyByte(static_cast<unsigned char>(tag[keyLength]))) ++keyLength;
-    std::string_view key = tag.substr(0, keyLength);
-    std::string_view afterKey = tag.substr(keyLength);
-    if (keyLength == 0) return Fail(error, TagKeySyntaxError, TagFault::NoKey, key, afterKey.substr(0, 1));
-    if (afterKey.empty()) return Fail(error, TagPairSyntaxError, TagFault::EndAfterKey, key, afterKey);
-    if (afterKey.size() == 1 && afterKey[0] == ':') {
-        return Fail(error, TagPairSyntaxError, TagFault::EndAfterColon, key, afterKey.substr(1));
-    }
-    if (afterKey[0] != ':' || afterKey.size() == 1) {
-        return Fail(error, TagPairSyntaxError, TagFault::NoColon, key, afterKey.substr(0, 1));
-    }
-    if (afterKey[1] != '"') {
-        return Fail(error, TagValueSyntaxError, TagFault::NoOpeningQuote, key, afterKey.substr(1, 1));
-    }
+    while (keyLength < rest.size() && IsKeyByte(static_cast<unsigned char>(rest[keyLength]))) ++keyLength;
+    std::string_view key = rest.substr(0, keyLength);
+    std::string_view afterKey = rest.substr(keyLength);
+    auto fail = [&](Fault fault, std::string_view at) {
+        Fail(failure, fault, key, at);
+        return Next::Failed;
+    };
+    if (keyLength == 0) return fail(Fault::TagNoKey, afterKey.substr(0, 1));
+    if (afterKey.empty()) return fail(Fault::TagEndAfterKey, afterKey);
+    if (afterKey.size() == 1 && afterKey[0] == ':') return fail(Fault::TagEndAfterColon, afterKey.substr(1));
+    if (afterKey[0] != ':' || afterKey.size() == 1) return fail(Fault::TagNoColon, afterKey.substr(0, 1));
+    if (afterKey[1] != '"') return fail(Fault::TagNoOpeningQuote, afterKey.substr(1, 1));
 
     std::string_view quoted = afterKey.substr(1);
-    std::size_t quotedLength = ScanQuotedValue(quoted, entry.DecodesToItself);
-    if (quotedLength == 0) return Fail(error, TagValueSyntaxError, TagFault::NoClosingQuote, key, quoted);
-    entry.Key = key;
-    entry.Body = quoted.substr(1, quotedLength - 2);
-    tag.remove_prefix(keyLength + 1 + quotedLength);
-    return true;
+    std::size_t quotedLength = ScanQuotedValue(quoted, entry->DecodesToItself);
+    if (quotedLength == 0) return fail(Fault::TagNoClosingQuote, quoted);
+    entry->Key = key;
+    entry->Body = quoted.substr(1, quotedLength - 2);
+    *tag = rest.substr(keyLength + 1 + quotedLength);
+    return Next::Got;
 }
 
-bool DecodeTagValue(const RawTagEntry& entry, std::string& scratch, std::string_view& value, TagError& error) {
+bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {
     if (entry.DecodesToItself) {
-        value = entry.Body;
+        *value = entry.Body;
         return true;
     }
-    scratch.clear();
-    if (!DecodeInterpretedString(entry.Body, scratch, error)) {
-        error.Key = entry.Key;
+    scratch->clear();
+    if (!AppendDecodedLiteral(entry.Body, *scratch, failure)) {
+        failure->Key = entry.Key;
         return false;
     }
-    value = scratch;
+    *value = *scratch;
     return true;
 }
 
@@ -322,10 +322,16 @@ std::string_view TagOptionsText(std::string_view value) {
     return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
 }
 
-void DescribeTagError(const TagError& error, Diagnostic& where) {
-    bool markKey = !error.Key.empty() && !IsFaultInsideValue(error.Fault);
-    Mark(where, error.At, markKey ? error.Key : error.At);
-    ExplainTagError(error, where.Explanation);
+void DescribeTagFailure(const Failure& failure, Diagnostic& where) {
+    bool markKey = !failure.Key.empty() && !IsFaultInsideValue(failure.Kind);
+    bool lacksUi =
+        failure.Kind == Fault::TagEmpty || failure.Kind == Fault::TagOnlySpaces || failure.Kind == Fault::TagWithoutUi;
+    if (lacksUi) {
+        Mark(where, failure.At.substr(0, 1), failure.At);
+    } else {
+        Mark(where, failure.At, markKey ? failure.Key : failure.At);
+    }
+    AppendExplanation(where.Explanation, failure);
 }
 
 }  // namespace platform

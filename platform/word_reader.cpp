@@ -7,26 +7,22 @@ namespace platform {
 
 namespace {
 
-constexpr int EndOfInput = -1;
-constexpr int ReadFailure = -2;
-
-int NextByte(WordReader& reader) {
+// The next byte of the input into *byte.
+Next NextByte(WordReader& reader, unsigned char* byte, Failure* failure) {
     if (reader.PendingCount > 0) {
-        unsigned char byte = reader.Pending[0];
+        *byte = reader.Pending[0];
         for (int i = 1; i < reader.PendingCount; ++i) reader.Pending[i - 1] = reader.Pending[i];
         --reader.PendingCount;
-        return byte;
+        return Next::Got;
     }
     // Once the input has ended it is not asked again: a terminal would wait.
-    if (reader.AtEnd) return EndOfInput;
-    char byte = 0;
+    if (reader.Last != Next::Got) return reader.Last;
+    char read = 0;
     std::size_t count = 0;
-    if (ReadSome(reader.Descriptor, &byte, 1, count) != 0) return ReadFailure;
-    if (count == 0) {
-        reader.AtEnd = true;
-        return EndOfInput;
-    }
-    return static_cast<unsigned char>(byte);
+    if (!ReadSome(reader.Descriptor, &read, 1, &count, failure)) return reader.Last = Next::Failed;
+    if (count == 0) return reader.Last = Next::End;
+    *byte = static_cast<unsigned char>(read);
+    return Next::Got;
 }
 
 // Puts bytes back in front of whatever is still pending.
@@ -36,38 +32,30 @@ void PushBack(WordReader& reader, const unsigned char* bytes, int count) {
     reader.PendingCount += count;
 }
 
-enum class Outcome { Character, End, Failure };
-
-// Decodes the next character into its bytes; an invalid byte gives U+FFFD,
-// and the bytes read after it are decoded again as the next characters.
-Outcome NextCharacter(WordReader& reader, std::string& bytes, char32_t& codePoint) {
-    int first = NextByte(reader);
-    if (first == EndOfInput) return Outcome::End;
-    if (first == ReadFailure) return Outcome::Failure;
-    unsigned char sequence[4] = {static_cast<unsigned char>(first)};
+// Decodes the next character into *bytes and *codePoint; an invalid byte
+// gives U+FFFD, and the bytes read after it are decoded again as the next
+// characters.
+Next NextCharacter(WordReader& reader, std::string* bytes, char32_t* codePoint, Failure* failure) {
+    unsigned char sequence[4] = {};
+    if (Next first = NextByte(reader, &sequence[0], failure); first != Next::Got) return first;
     int length = Utf8SequenceLength(sequence[0]);
     bool valid = length > 0;
     int have = 1;
     while (valid && have < length) {
-        int next = NextByte(reader);
-        if (next == ReadFailure) return Outcome::Failure;
-        if (next == EndOfInput) {
-            valid = false;
-            break;
-        }
-        sequence[have] = static_cast<unsigned char>(next);
-        valid = Utf8ContinuationAccepted(sequence[0], have, sequence[have]);
-        ++have;
+        Next next = NextByte(reader, &sequence[have], failure);
+        if (next == Next::Failed) return next;
+        valid = next == Next::Got && Utf8ContinuationAccepted(sequence[0], have, sequence[have]);
+        if (next == Next::Got) ++have;
     }
     if (!valid) {
         PushBack(reader, sequence + 1, have - 1);
-        bytes.assign(ReplacementCharacter);
-        codePoint = 0xFFFD;
-        return Outcome::Character;
+        bytes->assign(ReplacementCharacter);
+        *codePoint = 0xFFFD;
+        return Next::Got;
     }
-    bytes.assign(reinterpret_cast<const char*>(sequence), static_cast<std::size_t>(length));
-    codePoint = DecodeUtf8(bytes);
-    return Outcome::Character;
+    bytes->assign(reinterpret_cast<const char*>(sequence), static_cast<std::size_t>(length));
+    *codePoint = DecodeUtf8(*bytes);
+    return Next::Got;
 }
 
 }  // namespace
@@ -78,23 +66,22 @@ WordReader MakeWordReader(int descriptor) {
     return reader;
 }
 
-std::string ReadWord(WordReader& reader) {
-    std::string word;
-    if (reader.Failed) return word;
+Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
+    word->clear();
     std::string bytes;
     char32_t codePoint = 0;
     while (true) {
-        Outcome outcome = NextCharacter(reader, bytes, codePoint);
-        if (outcome == Outcome::Failure) {
-            reader.Failed = true;
-            return {};
+        Next next = NextCharacter(*reader, &bytes, &codePoint, failure);
+        if (next == Next::Failed) {
+            word->clear();
+            return next;
         }
-        if (outcome == Outcome::End) return word;
+        if (next == Next::End) return word->empty() ? Next::End : Next::Got;
         if (IsWhiteSpace(codePoint)) {
-            if (word.empty()) continue;
-            return word;
+            if (word->empty()) continue;
+            return Next::Got;
         }
-        word.append(bytes);
+        word->append(bytes);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 // Reads white-space separated words from a descriptor one byte at a time, so
@@ -10,17 +12,19 @@ struct WordReader {
     int Descriptor = -1;
     unsigned char Pending[4] = {};  // bytes read ahead while decoding UTF-8
     int PendingCount = 0;
-    bool AtEnd = false;
-    bool Failed = false;
+    Next Last = Next::Got;  // End or Failed once the input has said so; it is not asked again
 };
 
 WordReader MakeWordReader(int descriptor);
 
-// The next word: leading white space is skipped and the word ends at the
-// first white space character, which is consumed, or at the end of the
-// input. Bytes that are not valid UTF-8 become U+FFFD. At the end of the
-// input before a word begins, or after a read failure, the word is empty,
-// and so is every later one.
-std::string ReadWord(WordReader& reader);
+// Reads the next word into *word: leading white space is skipped and the
+// word ends at the first white space character, which is consumed, or at
+// the end of the input. Bytes that are not valid UTF-8 become U+FFFD. Gives
+// Next::Got for a word, even one that the end of the input ends; Next::End
+// with *word empty at the end of the input before a word begins; and
+// Next::Failed with *word empty and *failure set after a read failure, even
+// one in the middle of a word. Once the input has ended or failed, every
+// later call gives the same without reading.
+Next ReadWord(WordReader* reader, std::string* word, Failure* failure);
 
 }  // namespace platform

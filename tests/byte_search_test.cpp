@@ -27,12 +27,18 @@ struct Kernel {
     bool Runs;
 };
 
+std::size_t FindWithAvx2(std::string_view haystack, std::string_view needle) {
+    return platform::FindBytesWith(platform::SearchKernel::Avx2, haystack, needle);
+}
+
+std::size_t FindWithMemmem(std::string_view haystack, std::string_view needle) {
+    return platform::FindBytesWith(platform::SearchKernel::Memmem, haystack, needle);
+}
+
 std::vector<Kernel> Kernels() {
-    std::vector<Kernel> kernels = {{"FindBytes", platform::FindBytes, true}};
-#if defined(__x86_64__)
-    kernels.push_back({"Avx2", platform::FindBytesAvx2, platform::HasAvx2()});
-#endif
-    return kernels;
+    return {{"FindBytes", platform::FindBytes, true},
+            {"Memmem", FindWithMemmem, platform::Runs(platform::SearchKernel::Memmem)},
+            {"Avx2", FindWithAvx2, platform::Runs(platform::SearchKernel::Avx2)}};
 }
 
 struct Case {

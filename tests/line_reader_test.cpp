@@ -40,6 +40,13 @@ std::vector<std::string> ReferenceLines(const std::string& contents, bool& tooLo
     return lines;
 }
 
+// "token too long", or "read: DESCRIPTION" for a failed read.
+std::string Described(const platform::Failure& failure) {
+    std::string text(platform::StableText(failure.Kind));
+    if (failure.Errno != 0) text += ": " + platform::ErrorDescription(failure.Errno);
+    return text;
+}
+
 struct Reading {
     std::vector<std::string> Lines;
     std::optional<std::string> Failure;
@@ -49,12 +56,11 @@ Reading ReadAll(const platform::File& file) {
     Reading reading;
     platform::LineReader reader = platform::MakeLineReader(file);
     std::string_view line;
-    while (platform::NextLine(reader, line)) reading.Lines.emplace_back(line);
-    try {
-        platform::FailIfBroken(reader);
-    } catch (const platform::Panic& panic) {
-        reading.Failure = panic.Text;
-    }
+    platform::Failure failure;
+    platform::Next next;
+    while ((next = platform::NextLine(&reader, &line, &failure)) == platform::Next::Got)
+        reading.Lines.emplace_back(line);
+    if (next == platform::Next::Failed) reading.Failure = Described(failure);
     return reading;
 }
 
@@ -111,7 +117,7 @@ TEST(LineReader, AReadFailureNamesTheFile) {
     Reading reading = ReadAll(file);
     close(file.Descriptor);
     EXPECT_TRUE(reading.Lines.empty());
-    EXPECT_EQ(reading.Failure, "read some/dir: is a directory");
+    EXPECT_EQ(reading.Failure, "read: is a directory");
 }
 
 // Files of many lines of all lengths up to and just over the limit, so that
@@ -154,12 +160,12 @@ Reading ReadContaining(const std::string& contents, std::string_view needle) {
     Reading reading;
     platform::LineReader reader = platform::MakeLineReader(file);
     std::string_view line;
-    while (platform::NextLineContaining(reader, needle, line)) reading.Lines.emplace_back(line);
-    try {
-        platform::FailIfBroken(reader);
-    } catch (const platform::Panic& panic) {
-        reading.Failure = panic.Text;
+    platform::Failure failure;
+    platform::Next next;
+    while ((next = platform::NextLineContaining(&reader, needle, &line, &failure)) == platform::Next::Got) {
+        reading.Lines.emplace_back(line);
     }
+    if (next == platform::Next::Failed) reading.Failure = Described(failure);
     close(file.Descriptor);
     return reading;
 }

@@ -15,20 +15,27 @@ using test_support::Escaped;
 // decoded value, or the error text.
 std::string ReadOneValue(std::string_view tag) {
     platform::RawTagEntry entry;
-    platform::TagError error;
-    if (!platform::NextRawTagEntry(tag, entry, error)) return "error: " + std::string(error.Text);
+    platform::Failure failure;
+    if (platform::NextRawTagEntry(&tag, &entry, &failure) != platform::Next::Got) {
+        return "error: " + std::string(platform::StableText(failure.Kind));
+    }
     std::string scratch;
     std::string_view value;
-    if (!platform::DecodeTagValue(entry, scratch, value, error)) return "error: " + std::string(error.Text);
+    if (!platform::DecodeTagValue(entry, &scratch, &value, &failure)) {
+        return "error: " + std::string(platform::StableText(failure.Kind));
+    }
     return "value: " + std::string(value);
 }
 
-// What the full decoder makes of the same value.
+// What the full decoder makes of the same value, never taken as it stands.
 std::string DecodeWhole(std::string_view quoted) {
-    std::string decoded;
-    platform::TagError error;
-    if (!platform::DecodeInterpretedString(quoted, decoded, error)) return "error: " + std::string(error.Text);
-    return "value: " + decoded;
+    std::string scratch;
+    std::string_view value;
+    platform::Failure failure;
+    if (!platform::DecodeTagValue({"k", quoted, false}, &scratch, &value, &failure)) {
+        return "error: " + std::string(platform::StableText(failure.Kind));
+    }
+    return "value: " + std::string(value);
 }
 
 // Values taken as they stand must be exactly the ones the decoder would

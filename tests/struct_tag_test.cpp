@@ -78,9 +78,9 @@ struct BadTag {
 };
 
 TEST(ParseStructTag, RejectsMalformedTagsWithTheirText) {
-    const std::string_view key = platform::TagKeySyntaxError;
-    const std::string_view pair = platform::TagPairSyntaxError;
-    const std::string_view value = platform::TagValueSyntaxError;
+    const std::string_view key = "bad syntax for struct tag key";
+    const std::string_view pair = "bad syntax for struct tag pair";
+    const std::string_view value = "bad syntax for struct tag value";
     const std::vector<BadTag> cases = {
         {R"(:"x")", key},
         {R"("x")", key},
@@ -117,7 +117,7 @@ struct Literal {
     std::string Decoded;
 };
 
-TEST(DecodeInterpretedString, DecodesEscapesAndRepairsRawUtf8) {
+TEST(DecodeTagValue, DecodesEscapesAndRepairsRawUtf8) {
     const std::vector<Literal> cases = {
         {"", ""},
         {"plain", "plain"},
@@ -139,9 +139,11 @@ TEST(DecodeInterpretedString, DecodesEscapesAndRepairsRawUtf8) {
         {std::string("nul\0tab\tcr\r", 11), std::string("nul\0tab\tcr\r", 11)},
     };
     for (const Literal& c : cases) {
-        std::string decoded;
-        platform::TagError error;
-        EXPECT_TRUE(platform::DecodeInterpretedString(c.Body, decoded, error)) << "body: " << Escaped(c.Body);
+        std::string scratch;
+        std::string_view decoded;
+        platform::Failure failure;
+        EXPECT_TRUE(platform::DecodeTagValue({"k", c.Body, false}, &scratch, &decoded, &failure))
+            << "body: " << Escaped(c.Body);
         EXPECT_EQ(decoded, c.Decoded) << "body: " << Escaped(c.Body);
     }
 }
@@ -163,46 +165,49 @@ FaultAt FaultIn(std::string_view text, std::string_view at) {
 
 struct BadLiteral {
     std::string Body;
-    platform::TagFault Fault;
+    platform::Fault Fault;
     FaultAt At;
 };
 
-TEST(DecodeInterpretedString, RefusesWhatTheLiteralRulesForbidAndSaysWhere) {
-    using platform::TagFault;
+TEST(DecodeTagValue, RefusesWhatTheLiteralRulesForbidAndSaysWhere) {
+    using platform::Fault;
     const std::vector<BadLiteral> cases = {
-        {"\\", TagFault::ShortEscape, {0, "\\"}},
-        {R"(ab\')", TagFault::UnknownEscape, {2, R"(\')"}},
-        {R"(\q)", TagFault::UnknownEscape, {0, R"(\q)"}},
-        {R"(\0)", TagFault::ShortEscape, {0, R"(\0)"}},
-        {R"(\08)", TagFault::ShortEscape, {0, R"(\08)"}},
-        {R"(x\400y)", TagFault::OctalAboveByte, {1, R"(\400)"}},
-        {R"(\x4)", TagFault::ShortEscape, {0, R"(\x4)"}},
-        {R"(\xg0)", TagFault::ShortEscape, {0, R"(\xg0)"}},
-        {R"(\x4")", TagFault::ShortEscape, {0, R"(\x4")"}},
-        {R"(\u12)", TagFault::ShortEscape, {0, R"(\u12)"}},
-        {R"(\u12G4)", TagFault::ShortEscape, {0, R"(\u12G4)"}},
-        {R"(ok\n\uD800)", TagFault::SurrogateEscape, {4, R"(\uD800)"}},
-        {R"(\uDFFF)", TagFault::SurrogateEscape, {0, R"(\uDFFF)"}},
-        {R"(\U0000D800)", TagFault::SurrogateEscape, {0, R"(\U0000D800)"}},
-        {R"(\U00110000)", TagFault::EscapeAboveUnicode, {0, R"(\U00110000)"}},
-        {R"(\UFFFFFFFF)", TagFault::EscapeAboveUnicode, {0, R"(\UFFFFFFFF)"}},
-        {R"(\U0010FFF)", TagFault::ShortEscape, {0, R"(\U0010FFF)"}},
-        {"a\nb", TagFault::RawLineFeed, {1, "\n"}},
-        {"x\"", TagFault::RawDoubleQuote, {1, "\""}},
+        {"\\", Fault::TagShortEscape, {0, "\\"}},
+        {R"(ab\')", Fault::TagUnknownEscape, {2, R"(\')"}},
+        {R"(\q)", Fault::TagUnknownEscape, {0, R"(\q)"}},
+        {R"(\0)", Fault::TagShortEscape, {0, R"(\0)"}},
+        {R"(\08)", Fault::TagShortEscape, {0, R"(\08)"}},
+        {R"(x\400y)", Fault::TagOctalAboveByte, {1, R"(\400)"}},
+        {R"(\x4)", Fault::TagShortEscape, {0, R"(\x4)"}},
+        {R"(\xg0)", Fault::TagShortEscape, {0, R"(\xg0)"}},
+        {R"(\x4")", Fault::TagShortEscape, {0, R"(\x4")"}},
+        {R"(\u12)", Fault::TagShortEscape, {0, R"(\u12)"}},
+        {R"(\u12G4)", Fault::TagShortEscape, {0, R"(\u12G4)"}},
+        {R"(ok\n\uD800)", Fault::TagSurrogateEscape, {4, R"(\uD800)"}},
+        {R"(\uDFFF)", Fault::TagSurrogateEscape, {0, R"(\uDFFF)"}},
+        {R"(\U0000D800)", Fault::TagSurrogateEscape, {0, R"(\U0000D800)"}},
+        {R"(\U00110000)", Fault::TagEscapeAboveUnicode, {0, R"(\U00110000)"}},
+        {R"(\UFFFFFFFF)", Fault::TagEscapeAboveUnicode, {0, R"(\UFFFFFFFF)"}},
+        {R"(\U0010FFF)", Fault::TagShortEscape, {0, R"(\U0010FFF)"}},
+        {"a\nb", Fault::TagRawLineFeed, {1, "\n"}},
+        {"x\"", Fault::TagRawDoubleQuote, {1, "\""}},
     };
     for (const BadLiteral& c : cases) {
-        std::string decoded;
-        platform::TagError error;
-        EXPECT_FALSE(platform::DecodeInterpretedString(c.Body, decoded, error)) << "body: " << Escaped(c.Body);
-        EXPECT_EQ(error.Text, platform::TagValueSyntaxError) << "body: " << Escaped(c.Body);
-        EXPECT_EQ(error.Fault, c.Fault) << "body: " << Escaped(c.Body);
-        EXPECT_EQ(FaultIn(c.Body, error.At), c.At) << "body: " << Escaped(c.Body);
+        std::string scratch;
+        std::string_view decoded;
+        platform::Failure failure;
+        EXPECT_FALSE(platform::DecodeTagValue({"k", c.Body, false}, &scratch, &decoded, &failure))
+            << "body: " << Escaped(c.Body);
+        EXPECT_EQ(platform::StableText(failure.Kind), "bad syntax for struct tag value") << "body: " << Escaped(c.Body);
+        EXPECT_EQ(failure.Kind, c.Fault) << "body: " << Escaped(c.Body);
+        EXPECT_EQ(failure.Key, "k") << "body: " << Escaped(c.Body);
+        EXPECT_EQ(FaultIn(c.Body, failure.At), c.At) << "body: " << Escaped(c.Body);
     }
 }
 
 struct BadEntry {
     std::string Tag;
-    platform::TagFault Fault;
+    platform::Fault Fault;
     std::string Key;
     FaultAt At;
 };
@@ -210,29 +215,34 @@ struct BadEntry {
 // The fault of the first entry that cannot be read, with its key and the
 // bytes at fault, as the tool reads a tag: entry by entry, in place.
 TEST(NextRawTagEntry, SaysWhichEntryIsWrongAndWhere) {
-    using platform::TagFault;
+    using platform::Fault;
     const std::vector<BadEntry> cases = {
-        {R"(:"x")", TagFault::NoKey, "", {0, ":"}},
-        {"json:\"a\"\tui:\"b\"", TagFault::NoKey, "", {8, "\t"}},
-        {"json:\"a\" \x1b[0m", TagFault::NoKey, "", {9, "\x1b"}},
-        {"ui", TagFault::EndAfterKey, "ui", {2, ""}},
-        {"  ui:", TagFault::EndAfterColon, "ui", {5, ""}},
-        {R"(ui :"x")", TagFault::NoColon, "ui", {2, " "}},
-        {R"(ui")", TagFault::NoColon, "ui", {2, "\""}},
-        {R"(json:"a" ui:text)", TagFault::NoOpeningQuote, "ui", {12, "t"}},
-        {R"(ui:'x')", TagFault::NoOpeningQuote, "ui", {3, "'"}},
-        {R"(ui:"x\")", TagFault::NoClosingQuote, "ui", {3, R"("x\")"}},
-        {R"(ui:"a,b" db:"x)", TagFault::NoClosingQuote, "db", {12, R"("x)"}},
+        {R"(:"x")", Fault::TagNoKey, "", {0, ":"}},
+        {"json:\"a\"\tui:\"b\"", Fault::TagNoKey, "", {8, "\t"}},
+        {"json:\"a\" \x1b[0m", Fault::TagNoKey, "", {9, "\x1b"}},
+        {"ui", Fault::TagEndAfterKey, "ui", {2, ""}},
+        {"  ui:", Fault::TagEndAfterColon, "ui", {5, ""}},
+        {R"(ui :"x")", Fault::TagNoColon, "ui", {2, " "}},
+        {R"(ui")", Fault::TagNoColon, "ui", {2, "\""}},
+        {R"(json:"a" ui:text)", Fault::TagNoOpeningQuote, "ui", {12, "t"}},
+        {R"(ui:'x')", Fault::TagNoOpeningQuote, "ui", {3, "'"}},
+        {R"(ui:"x\")", Fault::TagNoClosingQuote, "ui", {3, R"("x\")"}},
+        {R"(ui:"a,b" db:"x)", Fault::TagNoClosingQuote, "db", {12, R"("x)"}},
     };
     for (const BadEntry& c : cases) {
         std::string_view tag = c.Tag;
         platform::RawTagEntry entry;
-        platform::TagError error;
-        while (platform::NextRawTagEntry(tag, entry, error)) {
-        }
-        EXPECT_EQ(error.Fault, c.Fault) << "tag: " << Escaped(c.Tag);
-        EXPECT_EQ(error.Key, c.Key) << "tag: " << Escaped(c.Tag);
-        EXPECT_EQ(FaultIn(c.Tag, error.At), c.At) << "tag: " << Escaped(c.Tag);
+        platform::Failure failure;
+        platform::Next next;
+        std::string_view before;
+        do {
+            before = tag;
+        } while ((next = platform::NextRawTagEntry(&tag, &entry, &failure)) == platform::Next::Got);
+        EXPECT_EQ(next, platform::Next::Failed) << "tag: " << Escaped(c.Tag);
+        EXPECT_EQ(tag, before) << "a failed entry must leave the tag as it was: " << Escaped(c.Tag);
+        EXPECT_EQ(failure.Kind, c.Fault) << "tag: " << Escaped(c.Tag);
+        EXPECT_EQ(failure.Key, c.Key) << "tag: " << Escaped(c.Tag);
+        EXPECT_EQ(FaultIn(c.Tag, failure.At), c.At) << "tag: " << Escaped(c.Tag);
     }
 }
 

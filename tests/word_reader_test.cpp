@@ -17,6 +17,14 @@ using test_support::Escaped;
 
 const std::string FFFD = "\xEF\xBF\xBD";
 
+// The next word, empty for none, whatever the reason.
+std::string NextWord(platform::WordReader& reader) {
+    std::string word;
+    platform::Failure failure;
+    platform::ReadWord(&reader, &word, &failure);
+    return word;
+}
+
 struct Words {
     std::string Input;
     std::string First;
@@ -62,8 +70,8 @@ TEST(ReadWord, ReadsTwoWordsAndNothingAfterThem) {
         int fd = open(dir.Write("stdin", c.Input).c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         platform::WordReader reader = platform::MakeWordReader(fd);
-        EXPECT_EQ(platform::ReadWord(reader), c.First) << "input: " << Escaped(c.Input);
-        EXPECT_EQ(platform::ReadWord(reader), c.Second) << "input: " << Escaped(c.Input);
+        EXPECT_EQ(NextWord(reader), c.First) << "input: " << Escaped(c.Input);
+        EXPECT_EQ(NextWord(reader), c.Second) << "input: " << Escaped(c.Input);
         std::string unread(c.Input.size(), '\0');
         unread.resize(static_cast<std::size_t>(std::max<ssize_t>(0, read(fd, unread.data(), unread.size()))));
         EXPECT_EQ(unread, c.Unread) << "input: " << Escaped(c.Input);
@@ -76,8 +84,8 @@ TEST(ReadWord, AReadFailureLeavesTheWordsEmpty) {
     int fd = open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     platform::WordReader reader = platform::MakeWordReader(fd);
-    EXPECT_EQ(platform::ReadWord(reader), "");
-    EXPECT_EQ(platform::ReadWord(reader), "");
+    EXPECT_EQ(NextWord(reader), "");
+    EXPECT_EQ(NextWord(reader), "");
     close(fd);
 }
 
@@ -87,10 +95,10 @@ TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
     ASSERT_EQ(write(pipeEnds[1], "User mod", 8), 8);
     close(pipeEnds[1]);
     platform::WordReader reader = platform::MakeWordReader(pipeEnds[0]);
-    EXPECT_EQ(platform::ReadWord(reader), "User");
+    EXPECT_EQ(NextWord(reader), "User");
     // The descriptor goes bad while the second word is being read.
     close(pipeEnds[0]);
-    EXPECT_EQ(platform::ReadWord(reader), "");
+    EXPECT_EQ(NextWord(reader), "");
 }
 
 TEST(ReadWord, WaitsOnANonBlockingInputThatIsNotReadyYet) {
@@ -111,8 +119,8 @@ TEST(ReadWord, WaitsOnANonBlockingInputThatIsNotReadyYet) {
     }
     close(pipeEnds[1]);
     platform::WordReader reader = platform::MakeWordReader(pipeEnds[0]);
-    EXPECT_EQ(platform::ReadWord(reader), "User");
-    EXPECT_EQ(platform::ReadWord(reader), "models.go");
+    EXPECT_EQ(NextWord(reader), "User");
+    EXPECT_EQ(NextWord(reader), "models.go");
     close(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);

@@ -13,6 +13,8 @@ namespace utils {
 
 namespace {
 
+using platform::Fault;
+
 // Writes the ui entry's options as one line in the printed form of a list.
 // The options are the value's pieces after its first comma, so the commas
 // between them become the list's spaces.
@@ -34,46 +36,10 @@ void WriteOptionsLine(std::string_view uiTags) {
     platform::WriteStandardOutput({line, size});
 }
 
-[[noreturn]] void FailAtTagError(const platform::TagError& error) {
-    platform::Panic panic{std::string(error.Text), {}};
-    platform::DescribeTagError(error, panic.Where);
-    throw panic;
-}
-
-bool IsUiInOtherCase(std::string_view key) {
-    return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
-}
-
-// Says what the tag without a ui entry holds instead: nothing, spaces, or
-// the keys of its entries.
-void ExplainMissingUi(std::string_view tag, platform::TextLine& explanation) {
-    constexpr std::size_t KeysNamed = 8;
-    if (tag.empty()) return platform::Append(explanation, "this struct tag is empty");
-    platform::RawTagEntry entry;
-    platform::TagError error;
-    std::size_t keys = 0;
-    bool uiInOtherCase = false;
-    while (platform::NextRawTagEntry(tag, entry, error)) {
-        uiInOtherCase |= IsUiInOtherCase(entry.Key);
-        if (++keys > KeysNamed) continue;
-        platform::Append(explanation, keys == 1 ? "this struct tag has no ui entry (its keys: " : ", ");
-        platform::AppendEscaped(explanation, entry.Key);
-    }
-    if (keys == 0) return platform::Append(explanation, "this struct tag holds only spaces");
-    if (keys > KeysNamed) {
-        platform::Append(explanation, " and ");
-        platform::AppendNumber(explanation, keys - KeysNamed);
-        platform::Append(explanation, " more");
-    }
-    platform::Append(explanation, "); every tagged field needs one, such as ui:\"text\"");
-    if (uiInOtherCase) platform::Append(explanation, ", and keys are case-sensitive");
-}
-
-[[noreturn]] void FailWithoutUiEntry(std::string_view quotedTag) {
-    platform::Panic panic{std::string(TagDoesNotExistError), {}};
-    platform::Mark(panic.Where, quotedTag.substr(0, 1), quotedTag);
-    ExplainMissingUi(quotedTag.substr(1, quotedTag.size() - 2), panic.Where.Explanation);
-    throw panic;
+// A tag that has no ui entry: empty, only spaces, or other entries.
+Fault MissingUiFault(std::string_view tag) {
+    if (tag.empty()) return Fault::TagEmpty;
+    return tag.find_first_not_of(' ') == std::string_view::npos ? Fault::TagOnlySpaces : Fault::TagWithoutUi;
 }
 
 // Reads the whole tag, backquotes included, so that a syntax error anywhere
@@ -88,15 +54,16 @@ void WriteUiOptions(std::string_view quotedTag) {
     std::string uiScratch;
     std::optional<std::string_view> uiTags;
     platform::RawTagEntry entry;
-    platform::TagError error;
-    while (platform::NextRawTagEntry(tag, entry, error)) {
+    platform::Failure failure;
+    platform::Next next;
+    while ((next = platform::NextRawTagEntry(&tag, &entry, &failure)) == platform::Next::Got) {
         bool isUi = !uiTags && entry.Key == "ui";
         std::string_view value;
-        if (!platform::DecodeTagValue(entry, isUi ? uiScratch : scratch, value, error)) FailAtTagError(error);
+        if (!platform::DecodeTagValue(entry, isUi ? &uiScratch : &scratch, &value, &failure)) platform::Raise(failure);
         if (isUi) uiTags = value;
     }
-    if (!error.Text.empty()) FailAtTagError(error);
-    if (!uiTags) FailWithoutUiEntry(quotedTag);
+    if (next == platform::Next::Failed) platform::Raise(failure);
+    if (!uiTags) platform::Raise({MissingUiFault(quotedTag.substr(1, quotedTag.size() - 2)), 0, {}, quotedTag});
     WriteOptionsLine(*uiTags);
 }
 

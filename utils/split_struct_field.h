@@ -7,8 +7,6 @@
 
 namespace utils {
 
-inline constexpr std::string_view TagDoesNotExistError = "tag does not exist";
-
 // Turns one trimmed line of a struct into a field, or into nothing. When the
 // line carries a tag between backquotes, writes the options of its ui entry
 // to standard output as one line; a malformed tag, or one without a ui

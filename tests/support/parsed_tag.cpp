@@ -21,16 +21,17 @@ void SplitAtCommas(std::string_view value, TagEntry& entry) {
 ParsedTag ParseStructTag(std::string_view tag) {
     ParsedTag parsed;
     platform::RawTagEntry raw;
-    platform::TagError error;
+    platform::Failure failure;
     std::string scratch;
-    while (platform::NextRawTagEntry(tag, raw, error)) {
+    platform::Next next;
+    while ((next = platform::NextRawTagEntry(&tag, &raw, &failure)) == platform::Next::Got) {
         std::string_view value;
-        if (!platform::DecodeTagValue(raw, scratch, value, error)) return {{}, error.Text};
+        if (!platform::DecodeTagValue(raw, &scratch, &value, &failure)) return {{}, platform::StableText(failure.Kind)};
         TagEntry& entry = parsed.Entries.emplace_back();
         entry.Key.assign(raw.Key);
         SplitAtCommas(value, entry);
     }
-    if (!error.Text.empty()) return {{}, error.Text};
+    if (next == platform::Next::Failed) return {{}, platform::StableText(failure.Kind)};
     return parsed;
 }
 

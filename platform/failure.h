@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Every way a run can fail. The texts that go with each fault, the stable
+// one of the panic line and the explanation for a person, are kept in one
+// table in failure.cpp.
+enum class Fault : unsigned char {
+    None,
+    // Failures of the system, whose text names the operation and the file.
+    Open,
+    Read,
+    Write,
+    OutOfMemory,
+    // A line of the file that does not fit the line buffer.
+    LineTooLong,
+    // A struct tag that cannot be read.
+    TagNoKey,               // an entry starts with a byte that cannot start a key
+    TagEndAfterKey,         // the tag ends right after a key
+    TagEndAfterColon,       // the tag ends right after a key's colon
+    TagNoColon,             // a key is followed by another byte than a colon
+    TagNoOpeningQuote,      // the byte after the colon is not a double quote
+    TagNoClosingQuote,      // the value's double quotes are not closed
+    TagRawLineFeed,         // a line feed stands in the value as it is
+    TagRawDoubleQuote,      // a double quote stands in the value unescaped
+    TagUnknownEscape,       // a backslash before a byte that starts no escape
+    TagShortEscape,         // an escape without all the digits of its kind
+    TagSurrogateEscape,     // \u or \U of a surrogate half
+    TagEscapeAboveUnicode,  // \U above U+10FFFF
+    TagOctalAboveByte,      // an octal escape above \377
+    // A struct tag that can be read but has no ui entry.
+    TagEmpty,
+    TagOnlySpaces,
+    TagWithoutUi,
+};
+
+// What a function that failed tells its caller: the fault, the errno of a
+// failed system call, and for a fault in the file's text the key of the
+// entry at fault (empty when there is none) and the bytes at fault. The
+// views point into the text that was read; At is empty where the text ends
+// too soon, and then points at its end.
+struct Failure {
+    Fault Kind = Fault::None;
+    int Errno = 0;
+    std::string_view Key;
+    std::string_view At;
+};
+
+// Fills in failure and returns false, so that a function that fails can
+// say so in one statement: return Fail(failure, Fault::Read, errno).
+bool Fail(Failure* failure, Fault kind, int errnum = 0);
+bool Fail(Failure* failure, Fault kind, std::string_view key, std::string_view at);
+
+// What a reader of a sequence (lines, tag entries, words) gives at each
+// call: the next item, the end of the sequence, or a failure that it has
+// described in the Failure it was handed.
+enum class Next : unsigned char { Got, End, Failed };
+
+// Whether the fault lies in the file's text, where it has a line and a
+// column: a line too long, or a struct tag.
+bool IsFaultInText(Fault fault);
+
+// The stable text of a fault, the one that follows "panic: ": for a failure
+// of the system, the operation ("open"), which the file's name and the
+// system's description follow.
+std::string_view StableText(Fault fault);
+
+// What a person is told about a fault in the file's text, with the places
+// where the particulars go: {key} the key of the entry at fault, {found}
+// the character at fault, {at} the bytes at fault, {rule} the rule that an
+// escape breaks, {keys} the keys of the tag, {limit} the line limit.
+std::string_view ExplanationOf(Fault fault);
+
+// Further words on a fault, given only where the bytes at fault show a
+// usual mistake; each follows its fault's explanation.
+enum class Note : unsigned char {
+    None,
+    TabBetweenEntries,
+    EntriesBySpaces,
+    SpaceBeforeColon,
+    SingleQuotes,
+    LastQuoteEscaped,
+    SingleQuoteNeedsNoEscape,
+    TheEscapes,
+    ShortHexEscape,
+    ShortUnicodeEscape,
+    ShortLongUnicodeEscape,
+    ShortOctalEscape,
+    NeedsUi,
+    CaseSensitiveKeys,
+};
+
+std::string_view NoteText(Note note);
+
+}  // namespace platform
