@@ -71,8 +71,10 @@ struct Diagnostic {
     bool Located = false;
     std::uint64_t LineNumber = 0;  // 0 when it could not be told
     std::uint64_t Column = 0;      // of the caret's byte in the line as read, from 1
+    bool FileChanged = false;      // the file no longer holds the line, so it has no number
     TextLine Echo;
     TextLine Marker;  // empty when nothing is marked
+    TextLine Help;    // how to mend a usual mistake, when one is recognised
 };
 
 void Mark(Diagnostic& where, std::string_view caret, std::string_view marked);

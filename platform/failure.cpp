@@ -64,6 +64,12 @@ constexpr std::string_view Notes[] = {
     R"(: an octal escape takes three octal digits, \000 to \377)",
     R"(; every tagged field needs one, such as ui:"text")",
     ", and keys are case-sensitive",
+    "the file changed while it was read, so the number of this line is not known",
+    "{count} more faulty lines in this struct are not shown",
+    "at least {count} more faulty lines in this struct are not shown",
+    "the file ends before the struct is closed",
+    "reading stopped ({error}), so the struct's later lines are not checked",
+    "this line is too long to read, so the struct's later lines are not checked",
 };
 
 constexpr bool FaultsInOrder() {
@@ -73,7 +79,7 @@ constexpr bool FaultsInOrder() {
     return std::size(Faults) == static_cast<std::size_t>(Fault::TagWithoutUi) + 1;
 }
 static_assert(FaultsInOrder(), "the fault table must follow the order of Fault, every fault in it");
-static_assert(static_cast<std::size_t>(Note::CaseSensitiveKeys) + 1 == std::size(Notes), "a text for every note");
+static_assert(static_cast<std::size_t>(Note::CheckEndsAtLongLine) + 1 == std::size(Notes), "a text for every note");
 
 }  // namespace
 

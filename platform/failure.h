@@ -90,6 +90,13 @@ enum class Note : unsigned char {
     ShortOctalEscape,
     NeedsUi,
     CaseSensitiveKeys,
+    // Lines of their own after the diagnostics, with {count} and {error}.
+    FileChanged,
+    MoreFaults,
+    MoreFaultsAtLeast,
+    StructNotClosed,
+    CheckEndsAtReadFailure,
+    CheckEndsAtLongLine,
 };
 
 std::string_view NoteText(Note note);

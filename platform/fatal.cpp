@@ -1,11 +1,115 @@
 #include "platform/fatal.h"
 
+#include <limits.h>
+
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/console.h"
 #include "platform/descriptor_io.h"
+#include "platform/unicode.h"
 
 namespace platform {
+
+namespace {
+
+// A report goes out in one write of at most PIPE_BUF bytes, which a pipe
+// takes whole, so that runs sharing standard error never split it.
+constexpr std::size_t ReportCapacity = PIPE_BUF;
+// The least of a long path that its location line keeps, start and end.
+constexpr std::size_t LeastPathShown = 24;
+constexpr std::string_view PathCut = "...";
+
+// The bytes of one report, on the heap: the failure path must not need
+// more stack than a successful run.
+struct ReportBuffer {
+    char Bytes[ReportCapacity];
+    std::size_t Size = 0;
+};
+
+std::size_t Room(const ReportBuffer& out) {
+    return ReportCapacity - out.Size;
+}
+
+void Put(ReportBuffer& out, std::string_view text) {
+    std::memcpy(out.Bytes + out.Size, text.data(), text.size());
+    out.Size += text.size();
+}
+
+// Puts line and a line feed when both fit whole.
+void PutLine(ReportBuffer& out, std::string_view prefix, std::string_view line) {
+    if (prefix.size() + line.size() + 1 > Room(out)) return;
+    Put(out, prefix);
+    Put(out, line);
+    Put(out, "\n");
+}
+
+// The length of the character at the front of s, or 1 for a byte that
+// starts none.
+std::size_t CharacterLength(std::string_view s) {
+    std::size_t length = Utf8ValidLength(s);
+    return length == 0 ? 1 : length;
+}
+
+// The escaped form of the character at the front of path.
+TextLine ShownCharacter(std::string_view path, std::size_t* length) {
+    *length = CharacterLength(path);
+    TextLine shown;
+    AppendEscaped(shown, path.substr(0, *length));
+    return shown;
+}
+
+std::size_t ShownSize(std::string_view path) {
+    std::size_t size = 0;
+    for (std::size_t length = 0; !path.empty(); path.remove_prefix(length)) {
+        size += ShownCharacter(path, &length).Size;
+    }
+    return size;
+}
+
+// Puts the path escaped as the echo is, so that nothing in it acts on a
+// terminal; a path that takes more than room keeps its start and its end
+// around "...".
+void PutPath(ReportBuffer& out, std::string_view path, std::size_t room) {
+    std::size_t total = ShownSize(path);
+    bool cut = total > room;
+    std::size_t keep = cut && room > PathCut.size() ? room - PathCut.size() : room;
+    std::size_t headRoom = cut ? keep / 3 : total;
+    std::size_t tailFrom = cut ? total - (keep - headRoom) : total;
+    std::size_t shownSoFar = 0;
+    bool cutPut = false;
+    for (std::size_t length = 0; !path.empty(); path.remove_prefix(length)) {
+        TextLine shown = ShownCharacter(path, &length);
+        bool inHead = shownSoFar + shown.Size <= headRoom;
+        bool inTail = shownSoFar >= tailFrom;
+        shownSoFar += shown.Size;
+        if (inHead || inTail) {
+            if (inTail && cut && !cutPut) {
+                Put(out, PathCut);
+                cutPut = true;
+            }
+            Put(out, View(shown));
+        }
+    }
+}
+
+void PutNumber(ReportBuffer& out, std::uint64_t number) {
+    TextLine digits;
+    AppendNumber(digits, number);
+    Put(out, View(digits));
+}
+
+std::size_t SizeOfLine(const TextLine& line, std::size_t prefix = 0) {
+    return line.Size == 0 ? 0 : prefix + line.Size + 1;
+}
+
+bool WriteReport(const ReportBuffer& out) {
+    Failure failure;
+    return WriteAll(StandardError, {out.Bytes, out.Size}, &failure);
+}
+
+}  // namespace
 
 std::string ErrorDescription(int errnum) {
     std::string description = std::strerror(errnum);
@@ -25,27 +129,48 @@ void RaiseSystemFailure(const Failure& failure, std::string_view name) {
     throw Panic{std::move(text), failure};
 }
 
-// Nothing is left to report a failure of these writes to.
-
 bool ReportPanic(std::string_view text) {
     Failure failure;
     return WriteAllPieces(StandardError, {"panic: ", text, "\n"}, &failure);
 }
 
-void ReportDiagnostic(std::string_view path, const Diagnostic& where) {
-    if (!where.Located) return;
-    TextLine place;
+bool ReportDiagnostic(std::string_view path, const Diagnostic& where) {
+    std::unique_ptr<ReportBuffer> out(new (std::nothrow) ReportBuffer);
+    if (!out) return false;
+    std::string_view changed = NoteText(Note::FileChanged);
+    constexpr std::string_view HelpPrefix = "help: ";
+    constexpr std::string_view NotePrefix = "note: ";
+    std::size_t after = SizeOfLine(where.Echo) + SizeOfLine(where.Marker) + SizeOfLine(where.Help, HelpPrefix.size()) +
+                        (where.FileChanged ? NotePrefix.size() + changed.size() + 1 : 0);
+    // The location line: ":LINE:COLUMN: " holds at most 44 bytes.
+    std::size_t place = 44 + where.Explanation.Size + 1;
+    std::size_t pathRoom =
+        ReportCapacity > after + place + LeastPathShown ? ReportCapacity - after - place : LeastPathShown;
+    PutPath(*out, path, pathRoom);
     if (where.LineNumber != 0) {
-        Append(place, ":");
-        AppendNumber(place, where.LineNumber);
-        Append(place, ":");
-        AppendNumber(place, where.Column);
+        Put(*out, ":");
+        PutNumber(*out, where.LineNumber);
+        Put(*out, ":");
+        PutNumber(*out, where.Column);
     }
-    Append(place, ": ");
-    Failure failure;
-    WriteAllPieces(StandardError, {path, View(place), View(where.Explanation), "\n"}, &failure);
-    WriteAllPieces(StandardError, {View(where.Echo), "\n"}, &failure);
-    if (where.Marker.Size > 0) WriteAllPieces(StandardError, {View(where.Marker), "\n"}, &failure);
+    PutLine(*out, ": ", View(where.Explanation));
+    if (where.Echo.Size > 0) PutLine(*out, "", View(where.Echo));
+    if (where.Marker.Size > 0) PutLine(*out, "", View(where.Marker));
+    if (where.Help.Size > 0) PutLine(*out, HelpPrefix, View(where.Help));
+    if (where.FileChanged) PutLine(*out, NotePrefix, changed);
+    return WriteReport(*out);
+}
+
+bool ReportNote(std::string_view path, std::uint64_t lineNumber, const TextLine& note) {
+    std::unique_ptr<ReportBuffer> out(new (std::nothrow) ReportBuffer);
+    if (!out) return false;
+    PutPath(*out, path, ReportCapacity > note.Size + 64 ? ReportCapacity - note.Size - 64 : LeastPathShown);
+    if (lineNumber != 0) {
+        Put(*out, ":");
+        PutNumber(*out, lineNumber);
+    }
+    PutLine(*out, ": note: ", View(note));
+    return WriteReport(*out);
 }
 
 }  // namespace platform

@@ -34,10 +34,16 @@ std::string ErrorDescription(int errnum);
 // Returns false when it could not be written: then nothing more should be.
 bool ReportPanic(std::string_view text);
 
-// Writes the diagnostic on standard error: "PATH:LINE:COLUMN: EXPLANATION",
-// the line and its marker. Writes nothing for a failure that has no place
-// in the file.
-void ReportDiagnostic(std::string_view path, const Diagnostic& where);
+// Writes the diagnostic on standard error in one write of at most PIPE_BUF
+// bytes, so that runs sharing standard error never split it:
+// "PATH:LINE:COLUMN: EXPLANATION", the line and its marker, and a help or
+// note line when it has one. PATH is escaped as the echo is, and a long one
+// is shortened in its middle. Returns false when it could not be written.
+bool ReportDiagnostic(std::string_view path, const Diagnostic& where);
+
+// Writes "PATH:LINE: note: NOTE" on standard error, in one write, or
+// "PATH: note: NOTE" for the line number 0.
+bool ReportNote(std::string_view path, std::uint64_t lineNumber, const TextLine& note);
 
 inline constexpr int PanicExitStatus = 2;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "platform/byte_search.h"
 #include "platform/descriptor_io.h"
@@ -44,30 +45,63 @@ void DropBytes(LineReader& reader, std::size_t count) {
     reader.BufferOffset += count;
 }
 
-// The line feeds in the first size bytes of the file, read again; false
-// when it cannot be read.
-bool CountLineFeedsInFile(int descriptor, std::uint64_t size, std::uint64_t& count) {
-    char chunk[16384];
-    count = 0;
-    for (std::uint64_t offset = 0; offset < size;) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - offset));
-        ssize_t got = pread(descriptor, chunk, want, static_cast<off_t>(offset));
+// Reads exactly size bytes at offset into buffer; false on a failure or an
+// end of the file before them.
+bool ReadAt(int descriptor, std::uint64_t offset, char* buffer, std::size_t size) {
+    while (size > 0) {
+        ssize_t got = pread(descriptor, buffer, size, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
-        count += CountLineFeeds(chunk, static_cast<std::size_t>(got));
+        buffer += got;
+        size -= static_cast<std::size_t>(got);
         offset += static_cast<std::uint64_t>(got);
     }
     return true;
 }
 
-// The number of the line that starts at position of the buffer, or 0.
-std::uint64_t LineNumberAt(const LineReader& reader, std::size_t position) {
-    std::uint64_t before = reader.LineFeedsDropped;
-    if (reader.Counting == LineCounting::Rereading &&
-        !CountLineFeedsInFile(reader.Descriptor, reader.BufferOffset, before)) {
-        return 0;
+// A buffer for reading the file again: large, so that a huge file is read
+// in few calls, or small when memory is short. Never on the stack, which
+// the failure path must not need more of than a successful run.
+struct RereadBuffer {
+    static constexpr std::size_t Large = std::size_t{1} << 20;
+    static constexpr std::size_t Small = 4096;
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Size = 0;
+};
+
+bool MakeRereadBuffer(RereadBuffer* buffer) {
+    for (std::size_t size : {RereadBuffer::Large, RereadBuffer::Small}) {
+        buffer->Bytes.reset(new (std::nothrow) char[size]);
+        buffer->Size = size;
+        if (buffer->Bytes) return true;
     }
-    return before + CountLineFeeds(reader.Buffer.get(), position) + 1;
+    return false;
+}
+
+// The line feeds in the first size bytes of the file, read again; false
+// when it cannot be read.
+bool CountLineFeedsInFile(int descriptor, std::uint64_t size, const RereadBuffer& chunk, std::uint64_t* count) {
+    *count = 0;
+    for (std::uint64_t offset = 0; offset < size;) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.Size, size - offset));
+        if (!ReadAt(descriptor, offset, chunk.Bytes.get(), want)) return false;
+        *count += CountLineFeeds(chunk.Bytes.get(), want);
+        offset += want;
+    }
+    return true;
+}
+
+// Whether the file still holds line at the offset it was read from.
+bool StillHolds(const LineReader& reader, std::string_view line, const RereadBuffer& chunk) {
+    std::uint64_t offset = reader.BufferOffset + static_cast<std::uint64_t>(line.data() - reader.Buffer.get());
+    while (!line.empty()) {
+        std::size_t want = std::min(chunk.Size, line.size());
+        if (!ReadAt(reader.Descriptor, offset, chunk.Bytes.get(), want)) return false;
+        if (line.substr(0, want) != std::string_view(chunk.Bytes.get(), want)) return false;
+        line.remove_prefix(want);
+        offset += want;
+    }
+    return true;
 }
 
 // Moves the undelivered bytes to the front and reads more after them.
@@ -170,8 +204,16 @@ Next NextLineContaining(LineReader* reader, std::string_view needle, std::string
     }
 }
 
-std::uint64_t LineNumberOf(const LineReader& reader, std::string_view line) {
-    return LineNumberAt(reader, static_cast<std::size_t>(line.data() - reader.Buffer.get()));
+LinePlace PlaceOf(const LineReader& reader, std::string_view line) {
+    auto position = static_cast<std::size_t>(line.data() - reader.Buffer.get());
+    std::uint64_t before = reader.LineFeedsDropped;
+    if (reader.Counting == LineCounting::Rereading) {
+        RereadBuffer chunk;
+        if (!MakeRereadBuffer(&chunk)) return {};
+        if (!StillHolds(reader, line, chunk)) return {0, true};
+        if (!CountLineFeedsInFile(reader.Descriptor, reader.BufferOffset, chunk, &before)) return {0, true};
+    }
+    return {before + CountLineFeeds(reader.Buffer.get(), position) + 1, false};
 }
 
 }  // namespace platform

@@ -55,9 +55,16 @@ Next NextLine(LineReader* reader, std::string_view* line, Failure* failure);
 // as fetched ones.
 Next NextLineContaining(LineReader* reader, std::string_view needle, std::string_view* line, Failure* failure);
 
-// The number, from 1, of the line that line (a line just delivered, or the
-// At of a line that did not fit) is, or 0 when the file could not be read
-// again to count it.
-std::uint64_t LineNumberOf(const LineReader& reader, std::string_view line);
+// Where a line stands in the file.
+struct LinePlace {
+    std::uint64_t Number = 0;  // from 1; 0 when it cannot be told
+    bool FileChanged = false;  // read again, the file no longer holds the line where it was read
+};
+
+// The place of line, a line just delivered or the At of a line that did
+// not fit. Where the file can be read again, its line feeds before the
+// buffer are counted again, and the number is given only if the file still
+// holds the line at its offset.
+LinePlace PlaceOf(const LineReader& reader, std::string_view line);
 
 }  // namespace platform

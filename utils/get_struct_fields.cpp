@@ -7,9 +7,9 @@
 #include "platform/byte_search.h"
 #include "platform/fatal.h"
 #include "platform/line_reader.h"
-#include "platform/struct_tag.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
+#include "utils/report_struct_faults.h"
 #include "utils/split_struct_field.h"
 
 namespace utils {
@@ -35,42 +35,13 @@ void Append(std::vector<types::Field>& fields, types::Field&& field) {
     fields.push_back(std::move(field));
 }
 
-// A line too long to show whole: its number and the first of its columns,
-// enough to find where it starts.
-void DescribeLineTooLong(std::string_view line, std::uint64_t lineNumber, platform::Diagnostic& where) {
-    where.Located = true;
-    where.LineNumber = lineNumber;
-    where.Column = platform::MaxLineBuffer;
-    platform::AppendFilled(
-        where.Explanation, platform::ExplanationOf(platform::Fault::LineTooLong),
-        [](platform::TextLine& text, std::string_view) { platform::AppendNumber(text, platform::MaxLineBuffer - 1); });
-    platform::RenderLineStart(line, lineNumber, where.Echo);
-}
-
-// Ends the run with a failure in the file's text, found in line (a line
-// the reader has just delivered, or the start of one that did not fit):
-// the panic line goes out first, then where the failure is and why.
-[[noreturn]] void EndWithFailureIn(const platform::File& file, const platform::LineReader& reader,
-                                   std::string_view line, const platform::Panic& panic) {
-    if (platform::ReportPanic(panic.Text)) {
-        platform::Diagnostic where;
-        std::uint64_t lineNumber = platform::LineNumberOf(reader, line);
-        if (panic.Cause.Kind == platform::Fault::LineTooLong) {
-            DescribeLineTooLong(line, lineNumber, where);
-        } else {
-            platform::DescribeTagFailure(panic.Cause, where);
-            platform::Locate(where, lineNumber, line);
-        }
-        platform::ReportDiagnostic(file.Name, where);
-    }
-    throw platform::Panic{panic.Text, panic.Cause, true};
-}
-
-// Ends the run with a failure of the line reader.
-[[noreturn]] void EndWithReadFailure(const platform::File& file, const platform::LineReader& reader,
-                                     const platform::Failure& failure) {
+// Ends the run with a failure of the line reader: a line too long, which
+// is reported where it stands, or a failed read.
+[[noreturn]] void EndWithReadFailure(const platform::File& file, platform::LineReader* reader,
+                                     const platform::Failure& failure, long long bracketsCount) {
     if (failure.Kind != platform::Fault::LineTooLong) platform::RaiseSystemFailure(failure, file.Name);
-    EndWithFailureIn(file, reader, failure.At, {std::string(platform::StableText(failure.Kind)), failure});
+    ReportStructFaults(file, reader, failure.At, {std::string(platform::StableText(failure.Kind)), failure},
+                       bracketsCount);
 }
 
 }  // namespace
@@ -101,7 +72,7 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
             if (next == platform::Next::Got && bracketsCount <= 0) break;
         }
         if (next == platform::Next::End) break;
-        if (next == platform::Next::Failed) EndWithReadFailure(file, reader, failure);
+        if (next == platform::Next::Failed) EndWithReadFailure(file, &reader, failure, bracketsCount);
 
         auto opening = static_cast<long long>(platform::CountByte(line, '{'));
         auto closing = static_cast<long long>(platform::CountByte(line, '}'));
@@ -111,7 +82,7 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
         } catch (const platform::Panic& panic) {
             // Only a failure in the line is reported here; any other goes on to main.
             if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
-            EndWithFailureIn(file, reader, line, panic);
+            ReportStructFaults(file, &reader, line, panic, bracketsCount);
         }
         bracketsCount += opening - closing;
         if (field) Append(structFields, std::move(*field));

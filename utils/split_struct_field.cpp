@@ -8,12 +8,11 @@
 #include "platform/fatal.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
+#include "utils/find_ui_tag.h"
 
 namespace utils {
 
 namespace {
-
-using platform::Fault;
 
 // Writes the ui entry's options as one line in the printed form of a list.
 // The options are the value's pieces after its first comma, so the commas
@@ -36,35 +35,14 @@ void WriteOptionsLine(std::string_view uiTags) {
     platform::WriteStandardOutput({line, size});
 }
 
-// A tag that has no ui entry: empty, only spaces, or other entries.
-Fault MissingUiFault(std::string_view tag) {
-    if (tag.empty()) return Fault::TagEmpty;
-    return tag.find_first_not_of(' ') == std::string_view::npos ? Fault::TagOnlySpaces : Fault::TagWithoutUi;
-}
-
 // Reads the whole tag, backquotes included, so that a syntax error anywhere
-// in it ends the run, and writes the options of its first ui entry. Entries
-// are looked at in place; only a value with escapes or invalid UTF-8 is
-// decoded into a copy.
+// in it ends the run, and writes the options of its first ui entry.
 void WriteUiOptions(std::string_view quotedTag) {
-    std::string_view tag = quotedTag.substr(1, quotedTag.size() - 2);
-    // The ui value may live in its scratch until the end of the tag; a later
-    // entry's decoding must not overwrite it, so it has a buffer of its own.
     std::string scratch;
-    std::string uiScratch;
-    std::optional<std::string_view> uiTags;
-    platform::RawTagEntry entry;
+    std::string_view uiTags;
     platform::Failure failure;
-    platform::Next next;
-    while ((next = platform::NextRawTagEntry(&tag, &entry, &failure)) == platform::Next::Got) {
-        bool isUi = !uiTags && entry.Key == "ui";
-        std::string_view value;
-        if (!platform::DecodeTagValue(entry, isUi ? &uiScratch : &scratch, &value, &failure)) platform::Raise(failure);
-        if (isUi) uiTags = value;
-    }
-    if (next == platform::Next::Failed) platform::Raise(failure);
-    if (!uiTags) platform::Raise({MissingUiFault(quotedTag.substr(1, quotedTag.size() - 2)), 0, {}, quotedTag});
-    WriteOptionsLine(*uiTags);
+    if (!FindUiTag(quotedTag, &scratch, &uiTags, &failure)) platform::Raise(failure);
+    WriteOptionsLine(uiTags);
 }
 
 }  // namespace
