@@ -68,30 +68,40 @@ std::size_t ShownSize(std::string_view path) {
     return size;
 }
 
+void PutShown(ReportBuffer& out, std::string_view path) {
+    for (std::size_t length = 0; !path.empty(); path.remove_prefix(length))
+        Put(out, View(ShownCharacter(path, &length)));
+}
+
 // Puts the path escaped as the echo is, so that nothing in it acts on a
-// terminal; a path that takes more than room keeps its start and its end
-// around "...".
+// terminal. A path that takes more than room keeps its start and its end
+// around "...", cut at slashes where they fall within them:
+// "very/long/.../models.go".
 void PutPath(ReportBuffer& out, std::string_view path, std::size_t room) {
     std::size_t total = ShownSize(path);
-    bool cut = total > room;
-    std::size_t keep = cut && room > PathCut.size() ? room - PathCut.size() : room;
-    std::size_t headRoom = cut ? keep / 3 : total;
-    std::size_t tailFrom = cut ? total - (keep - headRoom) : total;
-    std::size_t shownSoFar = 0;
-    bool cutPut = false;
-    for (std::size_t length = 0; !path.empty(); path.remove_prefix(length)) {
-        TextLine shown = ShownCharacter(path, &length);
-        bool inHead = shownSoFar + shown.Size <= headRoom;
-        bool inTail = shownSoFar >= tailFrom;
-        shownSoFar += shown.Size;
-        if (inHead || inTail) {
-            if (inTail && cut && !cutPut) {
-                Put(out, PathCut);
-                cutPut = true;
-            }
-            Put(out, View(shown));
+    if (total <= room) return PutShown(out, path);
+    std::size_t keep = room > PathCut.size() ? room - PathCut.size() : 0;
+    std::size_t headRoom = keep / 3;
+    std::size_t tailRoom = keep - headRoom;
+    constexpr std::size_t None = std::string_view::npos;
+    std::size_t headEnd = 0;
+    std::size_t headAtSlash = None;
+    std::size_t tailStart = None;
+    std::size_t tailAtSlash = None;
+    std::size_t shownBefore = 0;
+    for (std::size_t at = 0, length = 0; at < path.size(); at += length) {
+        std::size_t size = ShownCharacter(path.substr(at), &length).Size;
+        if (shownBefore + size <= headRoom) {
+            headEnd = at + length;
+            if (path[at] == '/') headAtSlash = headEnd;
         }
+        if (tailStart == None && total - shownBefore <= tailRoom) tailStart = at;
+        if (tailStart != None && tailAtSlash == None && path[at] == '/') tailAtSlash = at;
+        shownBefore += size;
     }
+    PutShown(out, path.substr(0, headAtSlash != None ? headAtSlash : headEnd));
+    Put(out, PathCut);
+    PutShown(out, path.substr(tailAtSlash != None ? tailAtSlash : tailStart == None ? path.size() : tailStart));
 }
 
 void PutNumber(ReportBuffer& out, std::uint64_t number) {

@@ -298,32 +298,7 @@ TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
     EXPECT_EQ(result.Signal, 0);
 }
 
-// Starts the tool with standard input from stdinPath, standard output to
-// /dev/null and standard error to stderrFd; returns its process id.
-pid_t StartWithStandardError(const std::string& stdinPath, int stderrFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
-    test_support::Run run;
-    run.Emulator = golden_run::Emulator;
-    std::vector<std::string> words = test_support::CommandWords(golden_run::Binary, run);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? child : -1;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using golden_run::LinesOf;
 
 TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
     // Half of the runs fail on a tag, with a report of four lines, half on
@@ -346,22 +321,20 @@ TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
 
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
+    int devNull = open("/dev/null", O_WRONLY);
     std::vector<pid_t> children;
-    for (int i = 0; i < Runs; ++i) children.push_back(StartWithStandardError(stdins[i % 2], pipeEnds[1]));
-    close(pipeEnds[1]);
-    std::string shared;
-    char chunk[4096];
-    for (ssize_t count; (count = read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
-        if (count < 0 && errno == EINTR) continue;
-        ASSERT_GT(count, 0);
-        shared.append(chunk, static_cast<std::size_t>(count));
+    for (int i = 0; i < Runs; ++i) {
+        int in = open(stdins[i % 2].c_str(), O_RDONLY);
+        children.push_back(golden_run::StartWithStreams(".", in, devNull, pipeEnds[1]));
+        close(in);
     }
+    close(pipeEnds[1]);
+    close(devNull);
+    std::string shared = golden_run::ReadToEnd(pipeEnds[0]);
     close(pipeEnds[0]);
     for (pid_t child : children) {
         ASSERT_GT(child, 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+        EXPECT_EQ(golden_run::ExitStatusOf(child), 2);
     }
     std::vector<std::string> lines = LinesOf(shared);
     std::multiset<std::string> got(lines.begin(), lines.end());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -42,5 +43,19 @@ test_support::RunResult RunIn(const test_support::TempDir& dir, const Golden& c,
 // is ignored from then on, so that a tool that stops reading early makes a
 // write fail instead of ending the tests.
 void FeedFifo(const std::string& path, pid_t child, const std::function<void(int)>& feed);
+
+// Starts the tool in directory (through the build's emulator) with the
+// given descriptors as its standard input, output and error, without
+// waiting for it; returns its process id, or -1.
+pid_t StartWithStreams(const std::string& directory, int in, int out, int err);
+
+// Waits for child; its exit status, or -1 when a signal ended it.
+int ExitStatusOf(pid_t child);
+
+// All that fd gives until its end.
+std::string ReadToEnd(int fd);
+
+// The lines of text, without their line feeds.
+std::vector<std::string> LinesOf(const std::string& text);
 
 }  // namespace golden_run
