@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 #include <cerrno>
 #include <new>
 
@@ -30,7 +33,26 @@ const char* FindFirst(const char* data, std::size_t size, char c) {
 }
 
 std::uint64_t CountLineFeeds(const char* data, std::size_t size) {
-    return static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
+    std::uint64_t count = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // 16 bytes a step: each lane counts its line feeds down from 0 for up to
+    // 255 steps, and the lanes are summed before they could wrap.
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    std::size_t at = 0;
+    while (at + 16 <= size) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int step = 0; step < 255 && at + 16 <= size; ++step, at += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lineFeeds));
+        }
+        __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+    data += at;
+    size -= at;
+#endif
+    return count + static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
 }
 
 // Notes that the first count bytes of the buffer are about to leave it.
@@ -59,11 +81,12 @@ bool ReadAt(int descriptor, std::uint64_t offset, char* buffer, std::size_t size
     return true;
 }
 
-// A buffer for reading the file again: large, so that a huge file is read
-// in few calls, or small when memory is short. Never on the stack, which
+// A buffer for reading the file again: as large as the line buffer, so that
+// a huge file is read in few calls while each piece is still in the cache
+// when it is counted, or small when memory is short. Never on the stack, which
 // the failure path must not need more of than a successful run.
 struct RereadBuffer {
-    static constexpr std::size_t Large = std::size_t{1} << 20;
+    static constexpr std::size_t Large = std::size_t{64} << 10;
     static constexpr std::size_t Small = 4096;
     std::unique_ptr<char[]> Bytes;
     std::size_t Size = 0;
