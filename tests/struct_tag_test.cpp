@@ -176,6 +176,9 @@ TEST(DecodeInterpretedString, RefusesWhatTheLiteralRulesForbidAndSaysWhere) {
         {R"(\0)", TagFault::ShortEscape, {0, R"(\0)"}},
         {R"(\08)", TagFault::ShortEscape, {0, R"(\08)"}},
         {R"(x\400y)", TagFault::OctalAboveByte, {1, R"(\400)"}},
+        // 8 and 9 are no octal digits: the escape is two bytes long.
+        {R"(\8)", TagFault::UnknownEscape, {0, R"(\8)"}},
+        {R"(a\912)", TagFault::UnknownEscape, {1, R"(\9)"}},
         {R"(\x4)", TagFault::ShortEscape, {0, R"(\x4)"}},
         {R"(\xg0)", TagFault::ShortEscape, {0, R"(\xg0)"}},
         {R"(\x4")", TagFault::ShortEscape, {0, R"(\x4")"}},
