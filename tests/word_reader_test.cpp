@@ -142,10 +142,12 @@ struct Session {
 TEST(ReadWord, AtATerminalNothingIsAskedAgainAfterTheEndOrAFailure) {
     const std::vector<Session> cases = {
         // Were the end not remembered, the second word would be read from
-        // what is typed after it, or on a real terminal wait for it.
-        {"the end after the first word", false, "User\x04\x04models.go\n", "", "User", "", "models.go\n"},
-        {"the end before any word", false, "\x04models.go\n", "", "", "", "models.go\n"},
-        {"the end in the middle of a character", false, "User\xc3\x04\x04models.go\n", "", "User" + FFFD, "",
+        // what is typed after it, or on a real terminal wait for it. The
+        // last ^D ends the input again, so that a reader that asks once
+        // more fails here instead of waiting.
+        {"the end after the first word", false, "User\x04\x04models.go\n\x04", "", "User", "", "models.go\n"},
+        {"the end before any word", false, "\x04models.go\n\x04", "", "", "", "models.go\n"},
+        {"the end in the middle of a character", false, "User\xc3\x04\x04models.go\n\x04", "", "User" + FFFD, "",
          "models.go\n"},
         // The characters of a word cut by a failure are lost, and the
         // input is not read again, even once it could give more.
