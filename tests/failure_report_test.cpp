@@ -170,6 +170,20 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "\\x, \\u, \\U and octal \\000 to \\377\n"
          "    2 |     A int `ui:\"a,b\" json:\"x\\q\"`\n"
          "      |                            ^~\n"},
+        // \8 and \9 are no octal digits: the escape is the backslash and
+        // the digit alone, whatever follows.
+        {"\\8 is not an escape", StructWith("\tA int `ui:\"\\8\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:13: \\8 in the value of ui is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
+         "\\x, \\u, \\U and octal \\000 to \\377\n"
+         "    2 |     A int `ui:\"\\8\"`\n"
+         "      |                ^~\n"},
+        {"\\9 before digits is not an escape", StructWith("\tA int `ui:\"a,\\912\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:15: \\9 in the value of ui is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
+         "\\x, \\u, \\U and octal \\000 to \\377\n"
+         "    2 |     A int `ui:\"a,\\912\"`\n"
+         "      |                  ^~\n"},
         {"an escaped single quote", StructWith("\tA int `ui:\"it\\'s\"`"), "",
          "panic: bad syntax for struct tag value\n"
          "a.go:2:15: \\' in the value of ui is not an escape: a single quote needs no backslash\n"

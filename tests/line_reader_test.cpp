@@ -1,12 +1,16 @@
 #include "platform/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,9 +158,7 @@ TEST(LineReader, AgreesWithAPlainSplitOnLargeFiles) {
 }
 
 // The lines NextLineContaining gives, one call after another.
-Reading ReadContaining(const std::string& contents, std::string_view needle) {
-    test_support::TempDir dir;
-    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go"};
+Reading ReadContainingFrom(const platform::File& file, std::string_view needle) {
     Reading reading;
     platform::LineReader reader = platform::MakeLineReader(file);
     std::string_view line;
@@ -166,7 +168,42 @@ Reading ReadContaining(const std::string& contents, std::string_view needle) {
         reading.Lines.emplace_back(line);
     }
     if (next == platform::Next::Failed) reading.Failure = Described(failure);
+    return reading;
+}
+
+Reading ReadContaining(const std::string& contents, std::string_view needle) {
+    test_support::TempDir dir;
+    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go"};
+    Reading reading = ReadContainingFrom(file, needle);
     close(file.Descriptor);
+    return reading;
+}
+
+// The same through a pipe, as a FIFO reads, fed by another process one
+// piece at a time: each piece only once the reader has taken all of the one
+// before, so that each read ends where a piece does or where the buffer is
+// full.
+Reading ReadContainingFromPipe(std::string_view contents, std::string_view needle, std::size_t piece) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    pid_t writer = fork();
+    if (writer < 0) throw std::runtime_error("fork failed");
+    if (writer == 0) {
+        close(pipeEnds[0]);
+        for (std::size_t at = 0; at < contents.size(); at += piece) {
+            std::string_view part = contents.substr(at, piece);
+            if (test_support::WriteInPieces(pipeEnds[1], part, part.size()) != part.size()) _exit(1);
+            int queued = 0;
+            while (ioctl(pipeEnds[1], FIONREAD, &queued) == 0 && queued > 0) usleep(10);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    Reading reading = ReadContainingFrom({pipeEnds[0], "pipe"}, needle);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    if (status != 0) reading.Failure = "the writer failed";
     return reading;
 }
 
@@ -198,20 +235,71 @@ TEST(LineReader, SkipsToLinesWithTheNeedleWherePlainReadingWouldStop) {
     }
 }
 
+// Where the reader's reads end, as offsets in the input, while it searches
+// and finds nothing. It keeps the unfinished last line at the front of its
+// buffer and fills the rest: a regular file's read gives all it asks for, a
+// pipe no more than is left of the piece the writer put in it (piece 0: a
+// regular file).
+std::vector<std::size_t> ReadEnds(const std::string& contents, std::size_t piece) {
+    std::vector<std::size_t> ends;
+    std::size_t bufferStart = 0;
+    std::size_t end = 0;
+    while (end < contents.size() && end - bufferStart < Limit) {
+        std::size_t count = std::min(bufferStart + Limit - end, contents.size() - end);
+        if (piece > 0) count = std::min(count, piece - end % piece);
+        end += count;
+        ends.push_back(end);
+        std::size_t feed = contents.rfind('\n', end - 1);
+        if (feed != std::string::npos && feed >= bufferStart) bufferStart = feed + 1;
+    }
+    return ends;
+}
+
+struct Refills {
+    std::string Name;
+    std::size_t LineLength;  // line feed included
+    std::size_t Piece;       // 0: a regular file
+    std::size_t ReadsAimedAt;
+};
+
 TEST(LineReader, ANeedleCutByEveryBufferBoundaryIsFound) {
-    // Lines of 1000 bytes; one of them carries the needle, at every offset
-    // around the first refills.
+    // One line carries the needle, cut by the end of a read at every place
+    // it can be cut, for each of the first reads.
     const std::string needle = "UserProfile";
-    for (std::size_t at = 2 * Limit - 40; at <= 2 * Limit + 40; ++at) {
+    const std::vector<Refills> cases = {
+        {"a regular file of short lines", 1000, 0, 3},
+        // The line kept at the front fills most of the buffer.
+        {"a regular file of long lines", 40000, 0, 4},
+        // Pieces of at most PIPE_BUF bytes arrive whole; the reads that
+        // fill the buffer take part of a piece.
+        {"a pipe fed in pieces", 1000, 4093, 18},
+    };
+    for (const Refills& c : cases) {
         std::string contents;
-        while (contents.size() < 4 * Limit) contents += std::string(999, 'a') + "\n";
-        contents.replace(at, needle.size(), needle);
-        bool tooLong = false;
-        std::vector<std::string> expected = LinesContaining(ReferenceLines(contents, tooLong), needle);
-        ASSERT_FALSE(expected.empty());
-        Reading reading = ReadContaining(contents, needle);
-        EXPECT_TRUE(reading.Lines == expected) << "needle at " << at;
-        EXPECT_FALSE(reading.Failure) << "needle at " << at;
+        while (contents.size() < 4 * Limit) contents += std::string(c.LineLength - 1, 'a') + "\n";
+        std::vector<std::size_t> ends = ReadEnds(contents, c.Piece);
+        ASSERT_GT(ends.size(), c.ReadsAimedAt) << c.Name;
+        // Past the last read aimed at, the file only has to end.
+        contents.resize(std::min(contents.size(), ends[c.ReadsAimedAt - 1] + 2 * c.LineLength));
+        for (std::size_t read = 0; read < c.ReadsAimedAt; ++read) {
+            for (std::size_t before = 1; before < needle.size(); ++before) {
+                std::size_t at = ends[read] - before;
+                std::string cut = contents;
+                cut.replace(at, needle.size(), needle);
+                std::vector<std::size_t> cutEnds = ReadEnds(cut, c.Piece);
+                ASSERT_TRUE(std::find(cutEnds.begin(), cutEnds.end(), ends[read]) != cutEnds.end())
+                    << c.Name << ": the needle at " << at << " no longer straddles a read's end";
+                bool tooLong = false;
+                std::vector<std::string> expected = LinesContaining(ReferenceLines(cut, tooLong), needle);
+                ASSERT_EQ(expected.size(), 1u) << c.Name;
+                Reading reading =
+                    c.Piece == 0 ? ReadContaining(cut, needle) : ReadContainingFromPipe(cut, needle, c.Piece);
+                EXPECT_TRUE(reading.Lines == expected)
+                    << c.Name << ": needle at " << at << ", " << before << " bytes before the end of read " << read + 1
+                    << " at " << ends[read];
+                EXPECT_FALSE(reading.Failure) << c.Name << ": needle at " << at << ": " << reading.Failure.value_or("");
+            }
+        }
     }
 }
 

@@ -178,6 +178,9 @@ TEST(DecodeTagValue, RefusesWhatTheLiteralRulesForbidAndSaysWhere) {
         {R"(\0)", Fault::TagShortEscape, {0, R"(\0)"}},
         {R"(\08)", Fault::TagShortEscape, {0, R"(\08)"}},
         {R"(x\400y)", Fault::TagOctalAboveByte, {1, R"(\400)"}},
+        // 8 and 9 are no octal digits: the escape is two bytes long.
+        {R"(\8)", Fault::TagUnknownEscape, {0, R"(\8)"}},
+        {R"(a\912)", Fault::TagUnknownEscape, {1, R"(\9)"}},
         {R"(\x4)", Fault::TagShortEscape, {0, R"(\x4)"}},
         {R"(\xg0)", Fault::TagShortEscape, {0, R"(\xg0)"}},
         {R"(\x4")", Fault::TagShortEscape, {0, R"(\x4")"}},

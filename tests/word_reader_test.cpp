@@ -1,11 +1,15 @@
 #include "platform/word_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,91 @@ TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
     // The descriptor goes bad while the second word is being read.
     close(pipeEnds[0]);
     EXPECT_EQ(NextWord(reader), "");
+}
+
+// What is left to read on fd: what comes within a tenth of a second.
+std::string Remaining(int fd) {
+    std::string remaining;
+    pollfd ready{fd, POLLIN, 0};
+    char chunk[256];
+    while (poll(&ready, 1, 100) > 0) {
+        ssize_t count = read(fd, chunk, sizeof chunk);
+        if (count <= 0) break;
+        remaining.append(chunk, static_cast<std::size_t>(count));
+    }
+    return remaining;
+}
+
+// Opens the terminal side of the pseudo-terminal; a raw one passes the
+// bytes written on it to the master side unchanged.
+int OpenTerminalSide(int master, bool raw) {
+    int side = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (side < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+    termios settings{};
+    if (!raw) return side;
+    if (tcgetattr(side, &settings) != 0) throw std::runtime_error("cannot read the terminal's settings");
+    cfmakeraw(&settings);
+    if (tcsetattr(side, TCSANOW, &settings) != 0) throw std::runtime_error("cannot make the terminal raw");
+    return side;
+}
+
+// Words read at a pseudo-terminal. Its terminal side, as a program reads
+// it, is given the typed bytes by the rules of a terminal's lines: ^D hands
+// over what stands on the line, and ^D on an empty line is the end of the
+// input, after which a read waits for what is typed next. Its master side,
+// read the other way round, gives what the terminal side wrote and then
+// fails with EIO once that side has closed, as a terminal that went away.
+struct Session {
+    std::string Name;
+    bool HangsUp;            // read from the master side after the terminal side closed
+    std::string Typed;       // before the first word is read
+    std::string TypedLater;  // after the first word, on a terminal side opened again
+    std::string First;
+    std::string Second;
+    std::string Unread;  // what is left after the second word
+};
+
+TEST(ReadWord, AtATerminalNothingIsAskedAgainAfterTheEndOrAFailure) {
+    const std::vector<Session> cases = {
+        // Were the end not remembered, the second word would be read from
+        // what is typed after it, or on a real terminal wait for it. The
+        // last ^D ends the input again, so that a reader that asks once
+        // more fails here instead of waiting.
+        {"the end after the first word", false, "User\x04\x04models.go\n\x04", "", "User", "", "models.go\n"},
+        {"the end before any word", false, "\x04models.go\n\x04", "", "", "", "models.go\n"},
+        {"the end in the middle of a character", false, "User\xc3\x04\x04models.go\n\x04", "", "User" + FFFD, "",
+         "models.go\n"},
+        // The characters of a word cut by a failure are lost, and the
+        // input is not read again, even once it could give more.
+        {"a hang-up in the first word", true, "Us", "models.go\n", "", "", "models.go\n"},
+        {"a hang-up in the second word", true, "User mo", "", "User", "", ""},
+    };
+    for (const Session& c : cases) {
+        int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0) << c.Name;
+        ASSERT_EQ(grantpt(master), 0) << c.Name;
+        ASSERT_EQ(unlockpt(master), 0) << c.Name;
+        int terminal = OpenTerminalSide(master, c.HangsUp);
+        int typing = c.HangsUp ? terminal : master;
+        ASSERT_EQ(write(typing, c.Typed.data(), c.Typed.size()), static_cast<ssize_t>(c.Typed.size())) << c.Name;
+        if (c.HangsUp) {
+            close(terminal);
+            terminal = -1;
+        }
+        int words = c.HangsUp ? master : terminal;
+        platform::WordReader reader = platform::MakeWordReader(words);
+        EXPECT_EQ(Escaped(NextWord(reader)), Escaped(c.First)) << c.Name;
+        if (!c.TypedLater.empty()) {
+            if (c.HangsUp) typing = terminal = OpenTerminalSide(master, true);
+            ASSERT_EQ(write(typing, c.TypedLater.data(), c.TypedLater.size()),
+                      static_cast<ssize_t>(c.TypedLater.size()))
+                << c.Name;
+        }
+        EXPECT_EQ(Escaped(NextWord(reader)), Escaped(c.Second)) << c.Name;
+        EXPECT_EQ(Escaped(Remaining(words)), Escaped(c.Unread)) << c.Name;
+        if (terminal >= 0) close(terminal);
+        close(master);
+    }
 }
 
 TEST(ReadWord, WaitsOnANonBlockingInputThatIsNotReadyYet) {
