@@ -1,9 +1,10 @@
 #include "platform/diagnostic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-#include "platform/unicode.h"
+#include "platform/unicode_escape.h"
 
 namespace platform {
 
@@ -13,91 +14,117 @@ constexpr std::size_t TabColumns = 4;
 constexpr std::size_t GutterDigits = 5;
 // Where the marked byte stands in a window of a wide line, from its left.
 constexpr std::size_t LeftContext = 40;
+// How much of the start of a wide line is kept before a window far to the
+// right of it: where the field's name is.
+constexpr std::size_t HeadColumns = 24;
 // How much of a line too long to show is shown: where it starts, no more.
 constexpr std::size_t StartColumns = 20;
 constexpr std::string_view Ellipsis = "...";
 
-// One character of the file as it is shown: how many bytes of the file it
-// stands for, the text that shows it and the columns that text takes.
-struct Shown {
-    std::size_t Length = 1;
-    char Text[12] = {};
-    std::size_t TextSize = 0;
-    std::size_t Columns = 0;
-};
-
-// Characters that would act on a terminal or hide or reorder what is shown:
-// the C1 controls, the bidirectional controls, the zero-width characters and
-// the line and paragraph separators, the byte order mark, the tag characters.
-bool MustBeEscaped(char32_t c) {
-    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
-           (c >= 0xE0000 && c <= 0xE007F);
-}
-
-// Combining marks take no column of their own.
-bool IsCombining(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F);
-}
-
-// East Asian wide and fullwidth characters, and emoji, take two columns.
-bool IsWide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || c == 0x2329 || c == 0x232A || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE19) ||
-           (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
-           (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-void PutHex(Shown& shown, std::uint32_t value, int digits) {
-    static const char hex[] = "0123456789abcdef";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[value >> shift & 15];
-}
-
-void EscapeAs(Shown& shown, std::string_view prefix, std::uint32_t value, int digits) {
-    std::memcpy(shown.Text, prefix.data(), prefix.size());
-    shown.TextSize = prefix.size();
-    PutHex(shown, value, digits);
-    shown.Columns = shown.TextSize;
-}
-
-// How the character at the front of s (not empty) is shown. A tab becomes
-// spaces when tabs are expanded, and is escaped otherwise.
-Shown ShowFront(std::string_view s, bool expandTabs) {
-    Shown shown;
-    auto lead = static_cast<unsigned char>(s[0]);
-    if (lead == '\t' && expandTabs) {
-        std::memset(shown.Text, ' ', TabColumns);
-        shown.TextSize = shown.Columns = TabColumns;
-    } else if (lead < 0x20 || lead == 0x7F) {
-        EscapeAs(shown, "\\x", lead, 2);
-    } else if (lead < 0x80) {
-        shown.Text[0] = static_cast<char>(lead);
-        shown.TextSize = shown.Columns = 1;
-    } else if (std::size_t length = Utf8ValidLength(s); length == 0) {
-        EscapeAs(shown, "\\x", lead, 2);
-    } else if (char32_t c = DecodeUtf8(s.substr(0, length)); MustBeEscaped(c)) {
-        shown.Length = length;
-        if (c > 0xFFFF) {
-            EscapeAs(shown, "\\U", c, 8);
-        } else {
-            EscapeAs(shown, "\\u", c, 4);
-        }
-    } else {
-        shown.Length = length;
-        std::memcpy(shown.Text, s.data(), length);
-        shown.TextSize = length;
-        shown.Columns = IsCombining(c) ? 0 : IsWide(c) ? 2 : 1;
-    }
+// How the character at the front of s (not empty) is shown in an echo,
+// where a tab is as wide as it is in the file.
+ShownCharacter ShowInLine(std::string_view s) {
+    if (s[0] != '\t') return ShowFront(s);
+    ShownCharacter shown;
+    std::memset(shown.Text, ' ', TabColumns);
+    shown.TextSize = shown.Columns = TabColumns;
     return shown;
 }
 
-bool Fits(const TextLine& line, std::size_t size) {
-    return size <= TextLine::Capacity - line.Size;
+// Calls visit(at, shown) for each character of line that starts in [begin,
+// end), begin being the start of one, until visit returns false.
+template <typename Visit>
+void ForEachCharacter(std::string_view line, std::size_t begin, std::size_t end, Visit visit) {
+    for (std::size_t at = begin; at < end;) {
+        ShownCharacter shown = ShowInLine(line.substr(at));
+        if (!visit(at, shown)) return;
+        at += shown.Length;
+    }
 }
 
-void AppendShown(TextLine& line, const Shown& shown) {
-    if (Fits(line, shown.TextSize)) Append(line, {shown.Text, shown.TextSize});
+// Whole characters [Begin, End) of a line, and the columns and bytes that
+// showing them takes.
+struct Stretch {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t Columns = 0;
+    std::size_t Bytes = 0;
+};
+
+// What a stretch may take of an echo.
+struct Room {
+    std::size_t Columns = 0;
+    std::size_t Bytes = 0;
+};
+
+Room Less(Room room, const Stretch& taken) {
+    return {room.Columns - std::min(room.Columns, taken.Columns), room.Bytes - std::min(room.Bytes, taken.Bytes)};
+}
+
+bool FitsIn(std::size_t columns, std::size_t bytes, Room room) {
+    return columns <= room.Columns && bytes <= room.Bytes;
+}
+
+// The longest stretch from begin that ends by limit and fits in room.
+Stretch Prefix(std::string_view line, std::size_t begin, std::size_t limit, Room room) {
+    Stretch stretch{begin, begin, 0, 0};
+    ForEachCharacter(line, begin, limit, [&](std::size_t at, const ShownCharacter& shown) {
+        if (!FitsIn(stretch.Columns + shown.Columns, stretch.Bytes + shown.TextSize, room)) return false;
+        stretch.End = at + shown.Length;
+        stretch.Columns += shown.Columns;
+        stretch.Bytes += shown.TextSize;
+        return true;
+    });
+    return stretch;
+}
+
+Stretch Measure(std::string_view line, std::size_t begin, std::size_t end) {
+    return Prefix(line, begin, end, {SIZE_MAX, SIZE_MAX});
+}
+
+// The longest stretch that ends at end, begins at lowest or after and fits
+// in room.
+Stretch Suffix(std::string_view line, std::size_t lowest, std::size_t end, Room room) {
+    Stretch stretch = Measure(line, lowest, end);
+    ForEachCharacter(line, lowest, end, [&](std::size_t at, const ShownCharacter& shown) {
+        if (FitsIn(stretch.Columns, stretch.Bytes, room)) return false;
+        stretch.Begin = at + shown.Length;
+        stretch.Columns -= shown.Columns;
+        stretch.Bytes -= shown.TextSize;
+        return true;
+    });
+    return stretch;
+}
+
+// The character that holds the caret, or the end of the line, which takes a
+// column of the marker.
+Stretch CaretCharacter(const MarkedLine& marked) {
+    std::size_t size = marked.Line.size();
+    Stretch caret{size, size, 1, 0};
+    ForEachCharacter(marked.Line, 0, size, [&](std::size_t at, const ShownCharacter& shown) {
+        if (at + shown.Length <= marked.Caret) return true;
+        caret = {at, at + shown.Length, shown.Columns, shown.TextSize};
+        return false;
+    });
+    return caret;
+}
+
+// The window around the caret, from lowest on: the caret's character,
+// LeftContext columns before it where the line has them, as much after it as
+// the room leaves, and what is still left before it.
+Stretch WindowAround(std::string_view line, const Stretch& caret, std::size_t lowest, Room room) {
+    room = Less(room, caret);
+    Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
+    Stretch right = Prefix(line, caret.End, line.size(), Less(room, left));
+    left = Suffix(line, lowest, caret.Begin, Less(room, right));
+    return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
+            left.Bytes + caret.Bytes + right.Bytes};
+}
+
+bool AppendShown(TextLine& line, const ShownCharacter& shown) {
+    if (shown.TextSize > TextLine::Capacity - line.Size) return false;
+    Append(line, {shown.Text, shown.TextSize});
+    return true;
 }
 
 void AppendRepeated(TextLine& line, char c, std::size_t count) {
@@ -125,31 +152,17 @@ void AppendGutter(TextLine& line, std::uint64_t lineNumber, bool numbered) {
     Append(line, " | ");
 }
 
-// Whether the shown character at byte at holds any of the bytes [begin, end).
-bool Overlaps(std::size_t at, const Shown& shown, std::size_t begin, std::size_t end) {
-    return at < end && begin < at + shown.Length;
-}
-
-// The columns the whole line takes, and the column where caret stands.
-void MeasureLine(const MarkedLine& marked, std::size_t& lineColumns, std::size_t& caretColumn) {
-    std::string_view line = marked.Line;
-    lineColumns = 0;
-    caretColumn = 0;
-    for (std::size_t at = 0; at < line.size();) {
-        Shown shown = ShowFront(line.substr(at), true);
-        if (Overlaps(at, shown, marked.Caret, marked.Caret + 1)) caretColumn = lineColumns;
-        lineColumns += shown.Columns;
-        at += shown.Length;
-    }
-    if (marked.Caret >= line.size()) caretColumn = lineColumns++;
+// Whether [at, at + length) holds any of the bytes [begin, end).
+bool Overlaps(std::size_t at, std::size_t length, std::size_t begin, std::size_t end) {
+    return at < end && begin < at + length;
 }
 
 // The marker for one shown character: a caret where the fault is, tildes
 // under the rest of the marked bytes, spaces elsewhere. Returns whether the
 // character is marked.
-bool AppendMark(TextLine& marker, const MarkedLine& marked, std::size_t at, const Shown& shown) {
-    bool isCaret = Overlaps(at, shown, marked.Caret, marked.Caret + 1);
-    bool isMarked = isCaret || Overlaps(at, shown, marked.MarkBegin, marked.MarkEnd);
+bool AppendMark(TextLine& marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
+    bool isCaret = Overlaps(at, shown.Length, marked.Caret, marked.Caret + 1);
+    bool isMarked = isCaret || Overlaps(at, shown.Length, marked.MarkBegin, marked.MarkEnd);
     if (shown.Columns == 0) return isMarked;
     if (isCaret) {
         Append(marker, "^");
@@ -158,6 +171,32 @@ bool AppendMark(TextLine& marker, const MarkedLine& marked, std::size_t at, cons
         AppendRepeated(marker, isMarked ? '~' : ' ', shown.Columns);
     }
     return isMarked;
+}
+
+// An echo and its marker as they are written, with the marker's size up to
+// its last mark, where it ends.
+struct MarkedEcho {
+    const MarkedLine& Marked;
+    TextLine& Echo;
+    TextLine& Marker;
+    std::size_t MarkerEnd = 0;
+};
+
+void AppendStretch(MarkedEcho& out, const Stretch& stretch) {
+    ForEachCharacter(out.Marked.Line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
+        AppendShown(out.Echo, shown);
+        if (AppendMark(out.Marker, out.Marked, at, shown)) out.MarkerEnd = out.Marker.Size;
+        return true;
+    });
+}
+
+// An ellipsis for the bytes [begin, end) left out, under tildes when they
+// are marked.
+void AppendGap(MarkedEcho& out, std::size_t begin, std::size_t end) {
+    Append(out.Echo, Ellipsis);
+    bool isMarked = Overlaps(begin, end - begin, out.Marked.MarkBegin, out.Marked.MarkEnd);
+    AppendRepeated(out.Marker, isMarked ? '~' : ' ', Ellipsis.size());
+    if (isMarked) out.MarkerEnd = out.Marker.Size;
 }
 
 }  // namespace
@@ -169,10 +208,12 @@ std::string_view View(const TextLine& line) {
 void Append(TextLine& line, std::string_view text) {
     std::size_t room = TextLine::Capacity - line.Size;
     if (text.size() > room) {
-        // Cut before a character that would not fit whole.
-        text = text.substr(0, room);
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.remove_suffix(1);
-        if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.remove_suffix(1);
+        // Cut before the character that the first byte left out belongs to.
+        std::size_t cut = room;
+        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) {
+            --cut;
+        }
+        text = text.substr(0, cut);
     }
     std::memcpy(line.Bytes + line.Size, text.data(), text.size());
     line.Size += text.size();
@@ -190,64 +231,49 @@ void AppendNumber(TextLine& line, std::uint64_t number) {
 
 void AppendEscaped(TextLine& line, std::string_view bytes) {
     while (!bytes.empty()) {
-        Shown shown = ShowFront(bytes, false);
-        AppendShown(line, shown);
+        ShownCharacter shown = ShowFront(bytes);
+        if (!AppendShown(line, shown)) return;
         bytes.remove_prefix(shown.Length);
     }
 }
 
 void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLine& echo, TextLine& marker) {
-    std::size_t lineColumns = 0;
-    std::size_t caretColumn = 0;
-    MeasureLine(marked, lineColumns, caretColumn);
-    // The window of columns [from, to) that is shown.
-    std::size_t from = 0;
-    std::size_t to = lineColumns;
-    if (lineColumns > EchoColumns) {
-        from = caretColumn > LeftContext ? caretColumn - LeftContext : 0;
-        to = std::min(from + EchoColumns, lineColumns);
-        from = to - EchoColumns;
-    }
-
     AppendGutter(echo, lineNumber, true);
     AppendGutter(marker, lineNumber, false);
-    if (from > 0) {
-        Append(echo, Ellipsis);
-        AppendRepeated(marker, ' ', Ellipsis.size());
-    }
-    std::size_t markerSize = marker.Size;  // up to the last mark
+    MarkedEcho out{marked, echo, marker, marker.Size};
     std::string_view line = marked.Line;
-    std::size_t column = 0;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        Shown shown = ShowFront(line.substr(at), true);
-        if (column + shown.Columns > to) break;
-        if (column >= from) {
-            AppendShown(echo, shown);
-            if (AppendMark(marker, marked, at, shown)) markerSize = marker.Size;
-        }
-        column += shown.Columns;
-        at += shown.Length;
+    // Room for the line's text and an ellipsis on each side of a window.
+    Room room{EchoColumns, TextLine::Capacity - echo.Size - 2 * Ellipsis.size()};
+
+    Stretch caret = CaretCharacter(marked);
+    Stretch whole = Measure(line, 0, line.size());
+    Stretch head{0, 0, 0, 0};
+    Stretch window = whole;
+    if (!FitsIn(whole.Columns + (caret.Begin == line.size() ? 1 : 0), whole.Bytes, room)) {
+        head = Prefix(line, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
+        window = WindowAround(line, caret, head.End, Less(room, head));
     }
-    if (at >= line.size() && marked.Caret >= line.size()) {
+    if (window.Begin == head.End) {
+        AppendStretch(out, {0, window.End});
+    } else {
+        AppendStretch(out, head);
+        AppendGap(out, head.End, window.Begin);
+        AppendStretch(out, window);
+    }
+    if (window.End < line.size()) Append(echo, Ellipsis);
+    if (caret.Begin == line.size()) {
         Append(marker, "^");
-        markerSize = marker.Size;
+        out.MarkerEnd = marker.Size;
     }
-    if (at < line.size()) Append(echo, Ellipsis);
-    marker.Size = markerSize;
+    marker.Size = out.MarkerEnd;
 }
 
 void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine& echo) {
     AppendGutter(echo, lineNumber, true);
-    std::size_t columns = 0;
-    while (!line.empty()) {
-        Shown shown = ShowFront(line, true);
-        if (columns + shown.Columns > StartColumns) break;
-        columns += shown.Columns;
-        AppendShown(echo, shown);
-        line.remove_prefix(shown.Length);
-    }
-    if (!line.empty()) Append(echo, Ellipsis);
+    Stretch start = Prefix(line, 0, line.size(), {StartColumns, TextLine::Capacity - echo.Size - Ellipsis.size()});
+    ForEachCharacter(line, 0, start.End,
+                     [&](std::size_t, const ShownCharacter& shown) { return AppendShown(echo, shown); });
+    if (start.End < line.size()) Append(echo, Ellipsis);
 }
 
 void Mark(Diagnostic& where, std::string_view caret, std::string_view marked) {

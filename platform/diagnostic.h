@@ -22,9 +22,10 @@ void Append(TextLine& line, std::string_view text);
 
 void AppendNumber(TextLine& line, std::uint64_t number);
 
-// Appends bytes from the file so that they cannot act on a terminal: control
-// bytes, DEL and bytes that are not valid UTF-8 become \xHH; C1 controls and
-// the invisible characters that reorder or hide text become \uHHHH.
+// Appends bytes from the file so that they cannot act on a terminal, each
+// character as ShowFront shows it: control bytes, DEL and bytes that are not
+// valid UTF-8 become \xHH, the characters that are not graphic or are
+// default ignorable \uHHHH. What does not fit is cut before an escape.
 void AppendEscaped(TextLine& line, std::string_view bytes);
 
 // How a line of the file is shown under its location: the line, a window of
@@ -37,6 +38,14 @@ void AppendEscaped(TextLine& line, std::string_view bytes);
 // marker follows the width of what is shown. The marked bytes are [markBegin,
 // markEnd) of line, with caret among them, or caret == line.size() for the
 // end of the line.
+//
+// A line too wide for EchoColumns, or whose shown bytes would not fit in a
+// TextLine, is shown as its first columns (where the field's name is), an
+// ellipsis, and a window around the caret's character: that character is
+// always shown, whatever comes before it.
+//
+//    14 |     Description string `...tempty" xml:"description" yaml:"description" toml:"description" ui:textarea`
+//       |                                                                                               ^~~~~~~~
 struct MarkedLine {
     std::string_view Line;
     std::size_t Caret = 0;
@@ -44,7 +53,7 @@ struct MarkedLine {
     std::size_t MarkEnd = 0;
 };
 
-// The widest window of a line that is shown, in columns.
+// The most columns of a line that an echo shows, ellipses aside.
 inline constexpr std::size_t EchoColumns = 100;
 
 void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLine& echo, TextLine& marker);

@@ -1,5 +1,9 @@
 #include "platform/unicode.h"
 
+#include <algorithm>
+
+#include "platform/unicode_tables.h"
+
 namespace platform {
 
 int Utf8SequenceLength(unsigned char lead) {
@@ -86,6 +90,25 @@ void AppendWithValidUtf8(std::string& out, std::string_view s) {
             ++i;
         }
     }
+}
+
+namespace {
+
+bool InRanges(std::span<const CodePointRange> ranges, char32_t c) {
+    auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                  [](char32_t value, const CodePointRange& range) { return value < range.First; });
+    return after != ranges.begin() && c <= after[-1].Last;
+}
+
+}  // namespace
+
+bool MustBeShownEscaped(char32_t c) {
+    return InRanges(EscapedRanges(), c);
+}
+
+int ColumnWidth(char32_t c) {
+    if (InRanges(ZeroWidthRanges(), c)) return 0;
+    return InRanges(WideRanges(), c) ? 2 : 1;
 }
 
 bool IsWhiteSpace(char32_t c) {

@@ -30,6 +30,17 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Appends s with each byte that is not part of valid UTF-8 replaced by U+FFFD.
 void AppendWithValidUtf8(std::string& out, std::string_view s);
 
+// Whether the character must be shown as an escape, never as itself: it
+// is not graphic (a control, a format character, a surrogate, private use,
+// unassigned, a separator, a space other than U+0020) or is default
+// ignorable, so that a terminal would act on it, hide it or show nothing.
+bool MustBeShownEscaped(char32_t codePoint);
+
+// The columns a terminal gives a character shown as itself: 0 for the
+// marks that combine with the character before and the Hangul medial and
+// final jamo, 2 for East Asian wide and fullwidth characters, 1 otherwise.
+int ColumnWidth(char32_t codePoint);
+
 // The Unicode White_Space set.
 bool IsWhiteSpace(char32_t codePoint);
 

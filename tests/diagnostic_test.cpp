@@ -30,6 +30,10 @@ TEST(AppendEscaped, ShowsNothingThatCouldActOnATerminal) {
         {"\u0085\u009b", "\\u0085\\u009b"},
         {"a\u202eb\u2066c\u200bd\ufeff", "a\\u202eb\\u2066c\\u200bd\\ufeff"},
         {"\u2028\U000E0041", "\\u2028\\U000e0041"},
+        // Spaces that are not U+0020, invisible format characters, fillers,
+        // private use and unassigned characters.
+        {"\u00a0\u00ad\u180e\U0001d173\U00013430\U000110bd\u3164\ue000\u0378\uffff",
+         "\\u00a0\\u00ad\\u180e\\U0001d173\\U00013430\\U000110bd\\u3164\\ue000\\u0378\\uffff"},
     };
     for (const Shown& c : cases) {
         platform::TextLine line;
@@ -45,33 +49,172 @@ struct Rendered {
     std::string Marker;
 };
 
-TEST(RenderMarkedLine, KeepsTheMarkUnderTheMarkedBytes) {
-    const std::string wide = "x" + std::string(150, 'a');
-    const std::vector<Rendered> cases = {
-        {"a caret alone", {"abc", 1, 1, 2}, "    7 | abc", "      |  ^"},
-        {"the end of the line", {"ab", 2, 0, 2}, "    7 | ab", "      | ~~^"},
-        {"a tab takes four columns", {"\tx", 1, 0, 2}, "    7 |     x", "      | ~~~~^"},
-        {"a combining mark takes none", {"e\u0301x", 3, 3, 4}, "    7 | e\u0301x", "      |  ^"},
-        {"an escape takes its width", {"\x01x", 1, 0, 2}, "    7 | \\x01x", "      | ~~~~^"},
-        {"a window at the start has no leading ellipsis",
-         {wide, 0, 0, 1},
-         "    7 | " + wide.substr(0, 100) + "...",
-         "      | ^"},
-        {"a window at the end has no trailing ellipsis",
-         {wide, 150, 150, 151},
-         "    7 | ..." + wide.substr(51),
-         "      |    " + std::string(99, ' ') + "^"},
-        {"a mark longer than the window ends with it",
-         {wide, 1, 1, 151},
-         "    7 | " + wide.substr(0, 100) + "...",
-         "      |  ^" + std::string(98, '~')},
-    };
+std::string Repeated(std::string_view text, std::size_t count) {
+    std::string repeated;
+    for (std::size_t i = 0; i < count; ++i) repeated += text;
+    return repeated;
+}
+
+void ExpectRendered(const std::vector<Rendered>& cases) {
     for (const Rendered& c : cases) {
         platform::TextLine echo;
         platform::TextLine marker;
         platform::RenderMarkedLine(c.Marked, 7, echo, marker);
         EXPECT_EQ(platform::View(echo), c.Echo) << c.Name;
         EXPECT_EQ(platform::View(marker), c.Marker) << c.Name;
+    }
+}
+
+TEST(RenderMarkedLine, KeepsTheMarkUnderTheMarkedBytes) {
+    const std::string wide = "x" + std::string(150, 'a');
+    ExpectRendered({
+        {"a caret alone", {"abc", 1, 1, 2}, "    7 | abc", "      |  ^"},
+        {"the end of the line", {"ab", 2, 0, 2}, "    7 | ab", "      | ~~^"},
+        {"a tab takes four columns", {"\tx", 1, 0, 2}, "    7 |     x", "      | ~~~~^"},
+        {"a combining mark takes none", {"e\u0301x", 3, 3, 4}, "    7 | e\u0301x", "      |  ^"},
+        {"a Hangul vowel and final take none",
+         {"\u1100\u1161\u11a8x", 9, 9, 10},
+         "    7 | \u1100\u1161\u11a8x",
+         "      |   ^"},
+        {"a wide character takes two", {"日本x", 3, 3, 7}, "    7 | 日本x", "      |   ^~~"},
+        {"an escape takes its width", {"\x01x", 1, 0, 2}, "    7 | \\x01x", "      | ~~~~^"},
+        {"a marked escape is marked whole",
+         {"a\u00a0b", 2, 1, 3},
+         "    7 | a\\u00a0b",
+         "      |  ^" + std::string(5, '~')},
+        {"a window at the start has no leading ellipsis",
+         {wide, 0, 0, 1},
+         "    7 | " + wide.substr(0, 100) + "...",
+         "      | ^"},
+        {"a mark longer than the window ends with it",
+         {wide, 1, 1, 151},
+         "    7 | " + wide.substr(0, 100) + "...",
+         "      |  ^" + std::string(98, '~')},
+        {"a window that reaches the start shows it whole",
+         {wide, 60, 60, 61},
+         "    7 | " + wide.substr(0, 100) + "...",
+         "      | " + std::string(60, ' ') + "^"},
+    });
+}
+
+TEST(RenderMarkedLine, KeepsTheLineStartBeforeAWindowFarToTheRight) {
+    // The start of a field line, 24 columns of it.
+    const std::string start = "\tName string `json:\"";
+    const std::string line = start + std::string(150, 'x') + "\" ui:textarea`" + std::string(50, 'y');
+    const std::size_t ui = line.find("ui:");
+    const std::size_t tag = line.find('`');
+    ExpectRendered({
+        {"the window holds the caret, 40 columns after it",
+         {line, ui, ui, ui + 11},
+         "    7 |     Name string `json:\"x..." + std::string(38, 'x') + "\" ui:textarea`" + std::string(24, 'y') +
+             "...",
+         "      | " + std::string(24 + 3 + 40, ' ') + "^" + std::string(10, '~')},
+        {"the ellipsis is marked where the mark spans it",
+         {line, ui, tag, ui + 11},
+         "    7 |     Name string `json:\"x..." + std::string(38, 'x') + "\" ui:textarea`" + std::string(24, 'y') +
+             "...",
+         "      | " + std::string(16, ' ') + std::string(8 + 3 + 40, '~') + "^" + std::string(10, '~')},
+        {"the window at the end",
+         {line, line.size(), line.size() - 1, line.size()},
+         "    7 |     Name string `json:\"x..." + std::string(11, 'x') + "\" ui:textarea`" + std::string(50, 'y'),
+         "      | " + std::string(24 + 3 + 74, ' ') + "~^"},
+    });
+}
+
+TEST(RenderMarkedLine, ShowsTheCaretsCharacterWhateverComesBeforeIt) {
+    const std::string tag = "`json:\"x\"`";
+    const std::string after = std::string(100, 'b');
+    const std::string gutter = "    7 | ";
+    const std::string markerGutter = "      | ";
+    ExpectRendered({
+        {"a long run of wide characters",
+         {Repeated("日", 300) + tag + after, 900, 900, 910},
+         gutter + Repeated("日", 12) + "..." + Repeated("日", 20) + tag + std::string(26, 'b') + "...",
+         markerGutter + std::string(24 + 3 + 40, ' ') + "^" + std::string(9, '~')},
+        {"many control bytes",
+         {Repeated("\x01", 500) + tag + after, 500, 500, 510},
+         gutter + Repeated("\\x01", 6) + "..." + Repeated("\\x01", 10) + tag + std::string(26, 'b') + "...",
+         markerGutter + std::string(24 + 3 + 40, ' ') + "^" + std::string(9, '~')},
+        {"many characters escaped in ten columns",
+         {Repeated("\U0010ffff", 300) + tag + after, 1200, 1200, 1210},
+         gutter + Repeated("\\U0010ffff", 2) + "..." + Repeated("\\U0010ffff", 4) + tag + std::string(30, 'b') + "...",
+         markerGutter + std::string(20 + 3 + 40, ' ') + "^" + std::string(9, '~')},
+    });
+}
+
+// Whether text is made of the piece only, and holds it at least once.
+bool IsRunOf(std::string_view text, std::string_view piece) {
+    if (text.empty() || text.size() % piece.size() != 0) return false;
+    for (std::size_t at = 0; at < text.size(); at += piece.size()) {
+        if (text.substr(at, piece.size()) != piece) return false;
+    }
+    return true;
+}
+
+TEST(RenderMarkedLine, KeepsTheCaretAfterThousandsOfCombiningMarks) {
+    const std::string mark = "\u0301";
+    const std::string tag = "`json:\"x\"`";
+    const std::vector<std::size_t> counts = {3000, 20000};
+    for (std::size_t count : counts) {
+        const std::string line = "\ta" + Repeated(mark, count) + tag;
+        const std::size_t caret = line.find('`');
+        platform::TextLine echo;
+        platform::TextLine marker;
+        platform::RenderMarkedLine({line, caret, caret, caret + 1}, 7, echo, marker);
+        // The marks are cut into the start and the window, with an ellipsis
+        // between, and the caret under the tag.
+        std::string_view shown = platform::View(echo);
+        ASSERT_TRUE(shown.starts_with("    7 |     a") && shown.ends_with(tag)) << count << ": " << Escaped(shown);
+        shown = shown.substr(13, shown.size() - 13 - tag.size());
+        std::size_t ellipsis = shown.find("...");
+        ASSERT_NE(ellipsis, std::string_view::npos) << count;
+        EXPECT_TRUE(IsRunOf(shown.substr(0, ellipsis), mark)) << count;
+        EXPECT_TRUE(IsRunOf(shown.substr(ellipsis + 3), mark)) << count;
+        EXPECT_EQ(platform::View(marker), "      | " + std::string(5 + 3, ' ') + "^") << count;
+    }
+}
+
+TEST(RenderLineStart, ShowsTheFirstColumnsAndNothingAfterWhatIsCut) {
+    const std::string marks = Repeated("\u0301", 3000);
+    struct Start {
+        std::string Line;
+        std::string Echo;
+    };
+    const std::vector<Start> cases = {
+        {"\tName string `json:\"name\"`", "    7 |     Name string `jso..."},
+        {"short", "    7 | short"},
+        {"\x1b[2J" + std::string(30, 'a'), "    7 | \\x1b[2J" + std::string(13, 'a') + "..."},
+    };
+    for (const Start& c : cases) {
+        platform::TextLine echo;
+        platform::RenderLineStart(c.Line, 7, echo);
+        EXPECT_EQ(platform::View(echo), c.Echo) << Escaped(c.Line);
+    }
+    // Marks that fill the line are cut, and what follows them stays out.
+    platform::TextLine echo;
+    platform::RenderLineStart("a" + marks + "b", 7, echo);
+    std::string_view shown = platform::View(echo);
+    ASSERT_TRUE(shown.starts_with("    7 | a") && shown.ends_with("...")) << Escaped(shown);
+    EXPECT_TRUE(IsRunOf(shown.substr(9, shown.size() - 12), "\u0301")) << Escaped(shown);
+}
+
+TEST(TextLine, KeepsOnlyWholeCharactersOfWhatDoesNotFit) {
+    // "aé日😀" holds characters of 1, 2, 3 and 4 bytes.
+    const std::string text = "aé日😀";
+    struct Cut {
+        std::size_t Room;
+        std::string Kept;
+    };
+    const std::vector<Cut> cases = {
+        {0, ""},     {1, "a"},    {2, "a"},    {3, "aé"},   {4, "aé"},     {5, "aé"},
+        {6, "aé日"}, {7, "aé日"}, {8, "aé日"}, {9, "aé日"}, {10, "aé日😀"}, {11, "aé日😀"},
+    };
+    for (const Cut& c : cases) {
+        platform::TextLine line;
+        const std::size_t filler = platform::TextLine::Capacity - c.Room;
+        platform::Append(line, std::string(filler, 'x'));
+        platform::Append(line, text);
+        EXPECT_EQ(platform::View(line).substr(filler), c.Kept) << "room " << c.Room;
     }
 }
 
@@ -84,6 +227,16 @@ TEST(TextLine, CutsWhatDoesNotFitBeforeACharacter) {
     EXPECT_EQ(line.Size, platform::TextLine::Capacity - 1);
     platform::Append(line, "yz");
     EXPECT_EQ(platform::View(line), std::string(platform::TextLine::Capacity - 1, 'x') + "y");
+}
+
+TEST(TextLine, CutsWhatDoesNotFitBeforeAnEscape) {
+    platform::TextLine line;
+    platform::Append(line, std::string(platform::TextLine::Capacity - 6, 'x'));
+    // \x01 fits and \u00a0 does not; the x after it stays out too.
+    platform::AppendEscaped(line, "\x01\u00a0x");
+    EXPECT_EQ(platform::View(line), std::string(platform::TextLine::Capacity - 6, 'x') + "\\x01");
+    platform::Append(line, "yz");
+    EXPECT_EQ(platform::View(line), std::string(platform::TextLine::Capacity - 6, 'x') + "\\x01yz");
 }
 
 }  // namespace

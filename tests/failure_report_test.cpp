@@ -213,7 +213,7 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
 }
 
 TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
-    const std::string wide = std::string(200, 'a') + " `json:\"x\"` " + std::string(200, 'b');
+    const std::string wide = "\tName map[string]" + std::string(183, 'a') + " `json:\"x\"` " + std::string(200, 'b');
     ExpectReports({
         {"an escape sequence and invalid UTF-8 are shown escaped",
          StructWith("\tA\x1b[31m\xff\xc2\x9b int `json:\"x\"` // \xe2\x80\xae"), "",
@@ -228,15 +228,15 @@ TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
          "ui:\"text\"\n"
          "    2 |     名前 string `json:\"x\"`\n"
          "      |                 ^~~~~~~~~~\n"},
-        {"a wide line is shown as a window around the mark", StructWith(wide), "",
+        {"a wide line is shown as its start and a window around the mark", StructWith(wide), "",
          "panic: tag does not exist\n"
          "a.go:2:202: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
          "ui:\"text\"\n"
-         "    2 | ..." +
-             std::string(39, 'a') + " `json:\"x\"` " + std::string(49, 'b') +
+         "    2 |     Name map[string]aaaa..." +
+             std::string(39, 'a') + " `json:\"x\"` " + std::string(25, 'b') +
              "...\n"
-             "      |    " +
-             std::string(40, ' ') + "^~~~~~~~~~\n"},
+             "      | " +
+             std::string(24 + 3 + 40, ' ') + "^~~~~~~~~~\n"},
         {"crlf lines count once and lose their carriage return",
          "package a\r\n\r\ntype User struct {\r\n\tA int `ui:\"a,b\"`\r\n\tB int `ui:x`\r\n}\r\n", "[b]\n",
          "panic: bad syntax for struct tag value\n"

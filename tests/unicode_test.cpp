@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unicode_escape.h"
+#include "platform/unicode_tables.h"
 #include "support/test_support.h"
 
 namespace {
@@ -83,6 +85,165 @@ TEST(AppendWithValidUtf8, ReplacesEachInvalidByte) {
         std::string out;
         platform::AppendWithValidUtf8(out, c.In);
         EXPECT_EQ(Escaped(out), Escaped(c.Out)) << "input: " << Escaped(c.In);
+    }
+}
+
+struct Class {
+    char32_t Value;
+    bool Escaped;
+    int Columns = -1;  // when shown as itself
+};
+
+TEST(UnicodeTables, EscapeTheCharactersThatAreNotGraphicAndTellTheWidthOfTheRest) {
+    const std::vector<Class> cases = {
+        // Shown as they are, in one column: a letter, the plain space, é,
+        // a spacing mark, a halfwidth katakana.
+        {'A', false, 1},
+        {0x20, false, 1},
+        {0xE9, false, 1},
+        {0x0903, false, 1},
+        {0xFF76, false, 1},
+        // In none: marks that combine with the character before, a mark in
+        // a wide block, the Hangul medial vowels and final consonants.
+        {0x0301, false, 0},
+        {0x20DD, false, 0},
+        {0x302A, false, 0},
+        {0x1161, false, 0},
+        {0x11A8, false, 0},
+        {0x11FF, false, 0},
+        {0xD7B0, false, 0},
+        // In two: CJK, fullwidth forms, a Hangul leading consonant and
+        // syllable, emoji, plane 2.
+        {0x65E5, false, 2},
+        {0xFF01, false, 2},
+        {0x1100, false, 2},
+        {0xAC00, false, 2},
+        {0x1F600, false, 2},
+        {0x20000, false, 2},
+        // Escaped, one of each class: controls (Cc), format characters
+        // (Cf), surrogates (Cs), private use (Co), unassigned (Cn), the
+        // separators (Zl, Zp, Zs but U+0020), default ignorable characters
+        // of other categories.
+        {0x00, true},
+        {0x7F, true},
+        {0x85, true},
+        {0x9B, true},
+        {0xAD, true},
+        {0x061C, true},
+        {0x180E, true},
+        {0x200B, true},
+        {0x202E, true},
+        {0x2066, true},
+        {0xFEFF, true},
+        {0x110BD, true},
+        {0x13430, true},
+        {0x1343F, true},
+        {0x1D173, true},
+        {0x1D17A, true},
+        {0xE0041, true},
+        {0xD800, true},
+        {0xDFFF, true},
+        {0xE000, true},
+        {0xF8FF, true},
+        {0xF0000, true},
+        {0x0378, true},
+        {0xFFFF, true},
+        {0x10FFFF, true},
+        {0x2028, true},
+        {0x2029, true},
+        {0xA0, true},
+        {0x2000, true},
+        {0x3000, true},
+        {0x3164, true},
+        {0x115F, true},
+        {0x1160, true},
+        {0x034F, true},
+        {0xFE0F, true},
+        {0xE0100, true},
+    };
+    for (const Class& c : cases) {
+        EXPECT_EQ(platform::MustBeShownEscaped(c.Value), c.Escaped)
+            << std::hex << "U+" << static_cast<unsigned>(c.Value);
+        if (!c.Escaped) {
+            EXPECT_EQ(platform::ColumnWidth(c.Value), c.Columns) << std::hex << "U+" << static_cast<unsigned>(c.Value);
+        }
+    }
+}
+
+TEST(UnicodeTables, HoldSortedRangesThatNeitherOverlapNorTouch) {
+    EXPECT_STRNE(platform::UnicodeVersion, "");
+    for (auto ranges : {platform::EscapedRanges(), platform::ZeroWidthRanges(), platform::WideRanges()}) {
+        ASSERT_FALSE(ranges.empty());
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_LE(ranges[i].First, ranges[i].Last) << i;
+            EXPECT_LE(ranges[i].Last, 0x10FFFFu) << i;
+            if (i > 0) {
+                EXPECT_GT(ranges[i].First, ranges[i - 1].Last + 1) << i;
+            }
+        }
+    }
+}
+
+struct Escape {
+    std::string Bytes;
+    std::string Text;
+    std::size_t Length;  // of the first character
+    std::size_t Columns;
+};
+
+TEST(ShowFront, EscapesWhatIsNotGraphicAndShowsTheRestAsItIs) {
+    const std::vector<Escape> cases = {
+        {"a", "a", 1, 1},
+        {"\\", "\\", 1, 1},
+        {"é", "é", 2, 1},
+        {"日本", "日", 3, 2},
+        {"\u0301x", "\u0301", 2, 0},
+        {"😀", "😀", 4, 2},
+        // Control bytes, DEL and bytes that are not valid UTF-8: \xHH.
+        {"\n", "\\x0a", 1, 4},
+        {"\t", "\\x09", 1, 4},
+        {"\x1b[", "\\x1b", 1, 4},
+        {"\x7f", "\\x7f", 1, 4},
+        {"\xff", "\\xff", 1, 4},
+        {"\xc3(", "\\xc3", 1, 4},
+        {"\xe6\x97", "\\xe6", 1, 4},
+        {"\xc0\xaf", "\\xc0", 1, 4},
+        {"\xed\xa0\x80", "\\xed", 1, 4},
+        // The rest of the escaped classes: \uHHHH, or \UHHHHHHHH.
+        {"\u0085", "\\u0085", 2, 6},
+        {"\u00a0", "\\u00a0", 2, 6},
+        {"\u00ad", "\\u00ad", 2, 6},
+        {"\u202e", "\\u202e", 3, 6},
+        {"\u3164", "\\u3164", 3, 6},
+        {"\ue000", "\\ue000", 3, 6},
+        {"\xef\xbf\xbf", "\\uffff", 3, 6},
+        {"\U000110bd", "\\U000110bd", 4, 10},
+        {"\U000e0041", "\\U000e0041", 4, 10},
+    };
+    for (const Escape& c : cases) {
+        platform::ShownCharacter shown = platform::ShowFront(c.Bytes);
+        EXPECT_EQ(std::string(shown.Text, shown.TextSize), c.Text) << Escaped(c.Bytes);
+        EXPECT_EQ(shown.Length, c.Length) << Escaped(c.Bytes);
+        EXPECT_EQ(shown.Columns, c.Columns) << Escaped(c.Bytes);
+    }
+}
+
+TEST(AppendTerminalSafe, EscapesEachCharacterThatCouldActOnATerminal) {
+    const std::vector<Trim> cases = {
+        {"", ""},
+        {"plain [text] with \\ and \"", "plain [text] with \\ and \""},
+        {"\x1b]2;TITLE\x07\x1b[41m", "\\x1b]2;TITLE\\x07\\x1b[41m"},
+        {"a\tb\nc\r\0"s, "a\\x09b\\x0ac\\x0d\\x00"},
+        {"名前 é\u0301", "名前 é\u0301"},
+        {"\xff"
+         "a\xe2\x82",
+         "\\xffa\\xe2\\x82"},
+        {"x\u00a0y\u2066z\U000e0001", "x\\u00a0y\\u2066z\\U000e0001"},
+    };
+    for (const Trim& c : cases) {
+        std::string out = "kept:";
+        platform::AppendTerminalSafe(out, c.In);
+        EXPECT_EQ(out, "kept:" + c.Out) << Escaped(c.In);
     }
 }
 

@@ -1,0 +1,67 @@
+#include "platform/unicode_escape.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/unicode.h"
+
+namespace platform {
+
+namespace {
+
+void EscapeAs(ShownCharacter& shown, std::string_view prefix, std::uint32_t value, int digits) {
+    static const char hex[] = "0123456789abcdef";
+    std::memcpy(shown.Text, prefix.data(), prefix.size());
+    shown.TextSize = prefix.size();
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[value >> shift & 15];
+    shown.Columns = shown.TextSize;
+}
+
+bool IsPrintableAscii(unsigned char b) {
+    return b >= 0x20 && b < 0x7F;
+}
+
+}  // namespace
+
+ShownCharacter ShowFront(std::string_view text) {
+    ShownCharacter shown;
+    auto lead = static_cast<unsigned char>(text[0]);
+    if (IsPrintableAscii(lead)) {
+        shown.Text[0] = static_cast<char>(lead);
+        shown.TextSize = shown.Columns = 1;
+        return shown;
+    }
+    std::size_t length = lead < 0x80 ? 0 : Utf8ValidLength(text);
+    if (length == 0) {
+        EscapeAs(shown, "\\x", lead, 2);
+        return shown;
+    }
+    shown.Length = length;
+    char32_t c = DecodeUtf8(text.substr(0, length));
+    if (c > 0xFFFF && MustBeShownEscaped(c)) {
+        EscapeAs(shown, "\\U", c, 8);
+    } else if (MustBeShownEscaped(c)) {
+        EscapeAs(shown, "\\u", c, 4);
+    } else {
+        std::memcpy(shown.Text, text.data(), length);
+        shown.TextSize = length;
+        shown.Columns = static_cast<std::size_t>(ColumnWidth(c));
+    }
+    return shown;
+}
+
+void AppendTerminalSafe(std::string& out, std::string_view bytes) {
+    while (!bytes.empty()) {
+        // Runs of printable ASCII, the usual text, go in one piece.
+        std::size_t plain = 0;
+        while (plain < bytes.size() && IsPrintableAscii(static_cast<unsigned char>(bytes[plain]))) ++plain;
+        out.append(bytes.substr(0, plain));
+        bytes.remove_prefix(plain);
+        if (bytes.empty()) break;
+        ShownCharacter shown = ShowFront(bytes);
+        out.append(shown.Text, shown.TextSize);
+        bytes.remove_prefix(shown.Length);
+    }
+}
+
+}  // namespace platform

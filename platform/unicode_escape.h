@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One character of untrusted text as it is shown to a person, so that it
+// cannot act on a terminal nor hide or reorder what is around it:
+//   - control bytes (line feed and tab too), DEL, and each byte that is not
+//     part of valid UTF-8 become \xHH;
+//   - the characters that MustBeShownEscaped (C1 controls, no-break spaces,
+//     format characters, private use, unassigned...) become \uHHHH, or
+//     \UHHHHHHHH beyond U+FFFF;
+//   - every other character stays as it is, in ColumnWidth columns.
+// Hex digits are lower case.
+struct ShownCharacter {
+    std::size_t Length = 1;  // how many bytes of the text it stands for
+    char Text[10] = {};      // what shows it: the bytes, or their escape
+    std::size_t TextSize = 0;
+    std::size_t Columns = 0;  // on a terminal
+};
+
+// How the character at the front of text (not empty) is shown.
+ShownCharacter ShowFront(std::string_view text);
+
+// Appends bytes from the file, each character shown as ShowFront shows it:
+// text for standard output on a terminal, as ls shows file names there.
+void AppendTerminalSafe(std::string& out, std::string_view bytes);
+
+}  // namespace platform
