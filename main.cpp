@@ -24,13 +24,15 @@ int EndWithPanic(platform::File& file, std::string_view text, bool reported = fa
 
 int main() {
     platform::LetWritesOverTheFileSizeLimitFail();
+    // Text from the file is escaped on a terminal; a pipe or a file gets it as it is.
+    const platform::Console console = platform::OpenConsole();
     platform::File file;
     try {
         auto [structName, path] = cmd::Input();
         platform::Failure failure;
         if (!platform::OpenForReading(path, &file, &failure)) platform::RaiseSystemFailure(failure, path);
-        std::vector<types::Field> structFields = utils::GetStructFields(file, structName);
-        cmd::WriteFieldList(structFields);
+        std::vector<types::Field> structFields = utils::GetStructFields(file, structName, console);
+        cmd::WriteFieldList(structFields, console);
     } catch (const platform::Panic& panic) {
         return EndWithPanic(file, panic.Text, panic.Reported);
     } catch (const std::bad_alloc&) {

@@ -132,7 +132,7 @@ void SplitLines(benchmark::State& state, const std::vector<std::string>& lines) 
     std::size_t bytes = 0;
     for (const std::string& line : lines) bytes += line.size();
     for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(utils::SplitStructField(line));
+        for (const std::string& line : lines) benchmark::DoNotOptimize(utils::SplitStructField(line, {}));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -166,7 +166,7 @@ void BM_GetStructFields(benchmark::State& state) {
         platform::File opened;
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
-        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm"));
+        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", {}));
         platform::Close(opened);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 100000));

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/console.h"
-
 namespace cmd {
 
 namespace {
@@ -13,39 +11,45 @@ namespace {
 constexpr std::size_t WriteChunk = 64 * 1024;
 
 // The printed form of a list of texts: "[" + the texts between single
-// spaces + "]", each as its bytes.
-void AppendTextList(std::string& out, const std::vector<std::string>& texts) {
+// spaces + "]".
+void AppendTextList(std::string& out, const std::vector<std::string>& texts, const platform::Console& console) {
     out.push_back('[');
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out.push_back(' ');
-        out.append(texts[i]);
+        platform::AppendForOutput(console, out, texts[i]);
     }
     out.push_back(']');
 }
 
-void AppendMedatada(std::string& out, const types::Medatada& medatada) {
-    out.append("{").append(medatada.Name).append(" ");
-    AppendTextList(out, medatada.Values);
-    out.append("}");
+void AppendMedatada(std::string& out, const types::Medatada& medatada, const platform::Console& console) {
+    out.push_back('{');
+    platform::AppendForOutput(console, out, medatada.Name);
+    out.push_back(' ');
+    AppendTextList(out, medatada.Values, console);
+    out.push_back('}');
 }
 
-void AppendField(std::string& out, const types::Field& field) {
-    out.append("{").append(field.Name).append(" ").append(field.Type).append(" [");
+void AppendField(std::string& out, const types::Field& field, const platform::Console& console) {
+    out.push_back('{');
+    platform::AppendForOutput(console, out, field.Name);
+    out.push_back(' ');
+    platform::AppendForOutput(console, out, field.Type);
+    out.append(" [");
     for (std::size_t i = 0; i < field.Medatada.size(); ++i) {
         if (i > 0) out.push_back(' ');
-        AppendMedatada(out, field.Medatada[i]);
+        AppendMedatada(out, field.Medatada[i], console);
     }
     out.append("]}");
 }
 
 }  // namespace
 
-void WriteFieldList(const std::vector<types::Field>& fields) {
+void WriteFieldList(const std::vector<types::Field>& fields, const platform::Console& console) {
     std::string out = "[";
     out.reserve(WriteChunk + 1024);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out.push_back(' ');
-        AppendField(out, fields[i]);
+        AppendField(out, fields[i], console);
         if (out.size() >= WriteChunk) {
             platform::WriteStandardOutput(out);
             out.clear();

@@ -2,12 +2,13 @@
 
 #include <vector>
 
+#include "platform/console.h"
 #include "types/field.h"
 
 namespace cmd {
 
 // Writes the fields to standard output as one line in the printed form:
-// [{Name Type []} {Name Type []}].
-void WriteFieldList(const std::vector<types::Field>& fields);
+// [{Name Type []} {Name Type []}], its texts escaped on a terminal (console).
+void WriteFieldList(const std::vector<types::Field>& fields, const platform::Console& console);
 
 }  // namespace cmd

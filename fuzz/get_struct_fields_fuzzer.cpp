@@ -94,7 +94,7 @@ struct Place {
 // Splits the line; a failure marked in it is reported at lineNumber.
 std::optional<types::Field> SplitAtLine(std::string_view line, std::uint64_t lineNumber, Place& place) {
     try {
-        return utils::SplitStructField(platform::TrimSpace(line));
+        return utils::SplitStructField(platform::TrimSpace(line), {});
     } catch (platform::Panic& panic) {
         if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
         platform::Diagnostic where;
@@ -146,7 +146,7 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
 Scan ToolScan(const platform::File& opened, std::string_view structName) {
     Scan scan;
     scan.Outcome = fuzz::Observe([&] {
-        for (const types::Field& field : utils::GetStructFields(opened, structName)) {
+        for (const types::Field& field : utils::GetStructFields(opened, structName, {})) {
             if (!field.Medatada.empty()) fuzz::Finding("a field with metadata", structName);
             scan.Fields.emplace_back(field.Name, field.Type);
         }

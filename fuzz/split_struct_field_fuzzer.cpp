@@ -81,7 +81,7 @@ Split ExpectedSplit(std::string_view line) {
 // Observe checks: whatever the line holds, the report must be safe to show.
 std::optional<types::Field> SplitAndLocate(std::string_view line) {
     try {
-        return utils::SplitStructField(line);
+        return utils::SplitStructField(line, {});
     } catch (platform::Panic& panic) {
         if (platform::IsFaultInText(panic.Cause.Kind)) {
             platform::Diagnostic where;

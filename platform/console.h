@@ -8,6 +8,19 @@ inline constexpr int StandardInput = 0;
 inline constexpr int StandardOutput = 1;
 inline constexpr int StandardError = 2;
 
+// What the run knows of its standard output: whether it is a terminal,
+// where text from the file is shown escaped so that it cannot act on it.
+struct Console {
+    bool OutputIsTerminal = false;
+};
+
+// Asks once whether standard output is a terminal.
+Console OpenConsole();
+
+// Appends text from the file for standard output: as it is, or escaped as
+// AppendTerminalSafe shows it when standard output is a terminal.
+void AppendForOutput(const Console& console, std::string& out, std::string_view untrusted);
+
 // Writes data to standard output at once; a failed write ends the run with
 // "write /dev/stdout: DESCRIPTION".
 void WriteStandardOutput(std::string_view data);

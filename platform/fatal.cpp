@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/descriptor_io.h"
-#include "platform/unicode.h"
+#include "platform/unicode_escape.h"
 
 namespace platform {
 
@@ -45,32 +45,22 @@ void PutLine(ReportBuffer& out, std::string_view prefix, std::string_view line) 
     Put(out, "\n");
 }
 
-// The length of the character at the front of s, or 1 for a byte that
-// starts none.
-std::size_t CharacterLength(std::string_view s) {
-    std::size_t length = Utf8ValidLength(s);
-    return length == 0 ? 1 : length;
-}
-
-// The escaped form of the character at the front of path.
-TextLine ShownCharacter(std::string_view path, std::size_t* length) {
-    *length = CharacterLength(path);
-    TextLine shown;
-    AppendEscaped(shown, path.substr(0, *length));
-    return shown;
+std::string_view TextOf(const ShownCharacter& shown) {
+    return {shown.Text, shown.TextSize};
 }
 
 std::size_t ShownSize(std::string_view path) {
     std::size_t size = 0;
-    for (std::size_t length = 0; !path.empty(); path.remove_prefix(length)) {
-        size += ShownCharacter(path, &length).Size;
-    }
+    for (; !path.empty(); path.remove_prefix(ShowFront(path).Length)) size += ShowFront(path).TextSize;
     return size;
 }
 
 void PutShown(ReportBuffer& out, std::string_view path) {
-    for (std::size_t length = 0; !path.empty(); path.remove_prefix(length))
-        Put(out, View(ShownCharacter(path, &length)));
+    while (!path.empty()) {
+        ShownCharacter shown = ShowFront(path);
+        Put(out, TextOf(shown));
+        path.remove_prefix(shown.Length);
+    }
 }
 
 // Puts the path escaped as the echo is, so that nothing in it acts on a
@@ -90,7 +80,9 @@ void PutPath(ReportBuffer& out, std::string_view path, std::size_t room) {
     std::size_t tailAtSlash = None;
     std::size_t shownBefore = 0;
     for (std::size_t at = 0, length = 0; at < path.size(); at += length) {
-        std::size_t size = ShownCharacter(path.substr(at), &length).Size;
+        ShownCharacter shown = ShowFront(path.substr(at));
+        std::size_t size = shown.TextSize;
+        length = shown.Length;
         if (shownBefore + size <= headRoom) {
             headEnd = at + length;
             if (path[at] == '/') headAtSlash = headEnd;

@@ -42,7 +42,7 @@ void ExpectScans(const std::vector<Scan>& cases) {
         ASSERT_GE(file.Descriptor, 0);
         std::vector<types::Field> fields;
         test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, c.StructName); });
+            test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, c.StructName, {}); });
         close(file.Descriptor);
         std::vector<std::pair<std::string, std::string>> got;
         for (const types::Field& field : fields) got.emplace_back(field.Name, field.Type);

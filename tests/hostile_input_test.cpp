@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,63 @@ TEST(HostileInput, AFullPipeOnStandardOutputLosesNothing) {
     EXPECT_EQ(result.ExitStatus, 0);
     EXPECT_EQ(result.Stdout.size(), expected.size());
     EXPECT_TRUE(result.Stdout == expected) << "the output differs from what was written";
+}
+
+}  // namespace
+
+namespace {
+
+// What the tool writes to standard output when it is a terminal (the slave
+// side of a pseudo-terminal in raw mode, so that nothing is translated),
+// given a file and its standard input.
+std::string StandardOutputOnATerminal(const test_support::TempDir& dir, const std::string& stdinText) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no pseudo-terminal";
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios mode{};
+    tcgetattr(terminal, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(terminal, TCSANOW, &mode);
+    int in = open(dir.Write("stdin", stdinText).c_str(), O_RDONLY);
+    int err = open("/dev/null", O_WRONLY);
+    pid_t child = golden_run::StartWithStreams(dir.Path, in, terminal, err);
+    close(terminal);
+    close(in);
+    close(err);
+    // The master reads what came until the terminal side is closed by the
+    // tool's end, and then fails with EIO.
+    std::string shown;
+    char chunk[4096];
+    for (ssize_t count; (count = read(master, chunk, sizeof chunk)) > 0;)
+        shown.append(chunk, static_cast<std::size_t>(count));
+    close(master);
+    golden_run::ExitStatusOf(child);
+    return shown;
+}
+
+TEST(HostileInput, TextFromTheFileCannotActOnATerminal) {
+    // Options that would set the window title, paint the screen red and
+    // write the clipboard, and a name and type with raw escapes; on a pipe
+    // they go out as they are, on a terminal escaped.
+    const std::string file =
+        "type User struct {\n"
+        "\tTitle string `ui:\"t,\\x1b]2;TITLE\\x07,\\x1b[41m,\\x1b]52;c;aGk=\\x07\"`\n"
+        "\tN\x1b[31m int\xc2\x9b `ui:\"n,\\u202eevil\"`\n"
+        "}\n";
+    const std::string raw =
+        "[\x1b]2;TITLE\x07 \x1b[41m \x1b]52;c;aGk=\x07]\n"
+        "[\u202eevil]\n"
+        "[{Title string []} {N\x1b[31m int\xc2\x9b []}]\n";
+    const std::string escaped =
+        "[\\x1b]2;TITLE\\x07 \\x1b[41m \\x1b]52;c;aGk=\\x07]\n"
+        "[\\u202eevil]\n"
+        "[{Title string []} {N\\x1b[31m int\\u009b []}]\n";
+    test_support::TempDir dir;
+    dir.Write("a.go", file);
+    Check({"through a pipe, byte for byte", {{"a.go", file}}, "User a.go\n", Prompt + raw, "", 0},
+          RunIn(dir, {"", {{"a.go", file}}, "User a.go\n", "", "", 0}));
+    EXPECT_EQ(test_support::Escaped(StandardOutputOnATerminal(dir, "User a.go\n")),
+              test_support::Escaped(Prompt + escaped));
 }
 
 }  // namespace

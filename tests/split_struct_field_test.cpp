@@ -67,7 +67,7 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
     for (const FieldLine& c : cases) {
         std::optional<types::Field> field;
         test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line); });
+            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line, {}); });
         EXPECT_FALSE(captured.PanicText) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
         ASSERT_EQ(field.has_value(), c.Name.has_value()) << "line: " << Escaped(c.Line);
@@ -89,7 +89,7 @@ TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
         std::string expected = "[" + options + "]\n";
         std::replace(expected.begin(), expected.end(), ',', ' ');
         std::string line = "F T `ui:\"name," + options + "\"`";
-        test_support::Captured captured = test_support::CaptureStandardOutput([&] { utils::SplitStructField(line); });
+        test_support::Captured captured = test_support::CaptureStandardOutput([&] { utils::SplitStructField(line, {}); });
         EXPECT_FALSE(captured.PanicText) << "options of " << length << " bytes";
         EXPECT_EQ(captured.Output, expected) << "options of " << length << " bytes";
     }
@@ -124,7 +124,7 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
     for (const FailingLine& c : cases) {
         std::optional<types::Field> field;
         test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line); });
+            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line, {}); });
         EXPECT_EQ(captured.PanicText, c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);
     }

@@ -46,7 +46,8 @@ void Append(std::vector<types::Field>& fields, types::Field&& field) {
 
 }  // namespace
 
-std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName) {
+std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName,
+                                          const platform::Console& console) {
     const std::array<std::string_view, 3> headerWords{structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
@@ -78,7 +79,7 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
         auto closing = static_cast<long long>(platform::CountByte(line, '}'));
         std::optional<types::Field> field;
         try {
-            field = SplitStructField(platform::TrimSpace(line));
+            field = SplitStructField(platform::TrimSpace(line), console);
         } catch (const platform::Panic& panic) {
             // Only a failure in the line is reported here; any other goes on to main.
             if (!platform::IsFaultInText(panic.Cause.Kind)) throw;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/file.h"
 #include "types/field.h"
 
@@ -12,6 +13,8 @@ namespace utils {
 // struct name, "type" and "struct"), then turns it and every following line
 // into fields until its braces balance again or the file ends. A read
 // failure or an over-long line ends the run.
-std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName);
+// Options go to standard output as SplitStructField writes them for console.
+std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName,
+                                          const platform::Console& console);
 
 }  // namespace utils

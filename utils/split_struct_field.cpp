@@ -17,8 +17,20 @@ namespace {
 // Writes the ui entry's options as one line in the printed form of a list.
 // The options are the value's pieces after its first comma, so the commas
 // between them become the list's spaces.
-void WriteOptionsLine(std::string_view uiTags) {
+// The options line as a terminal shows it: the options escaped, so that
+// none of their bytes acts on it.
+void WriteOptionsLineForTerminal(std::string_view options, const platform::Console& console) {
+    std::string line = "[";
+    std::string spaced(options);
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    platform::AppendForOutput(console, line, spaced);
+    line.append("]\n");
+    platform::WriteStandardOutput(line);
+}
+
+void WriteOptionsLine(std::string_view uiTags, const platform::Console& console) {
     std::string_view options = platform::TagOptionsText(uiTags);
+    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options, console);
     // Most lines are short and are made on the stack.
     char shortLine[256];
     std::string longLine;
@@ -37,24 +49,24 @@ void WriteOptionsLine(std::string_view uiTags) {
 
 // Reads the whole tag, backquotes included, so that a syntax error anywhere
 // in it ends the run, and writes the options of its first ui entry.
-void WriteUiOptions(std::string_view quotedTag) {
+void WriteUiOptions(std::string_view quotedTag, const platform::Console& console) {
     std::string scratch;
     std::string_view uiTags;
     platform::Failure failure;
     if (!FindUiTag(quotedTag, &scratch, &uiTags, &failure)) platform::Raise(failure);
-    WriteOptionsLine(uiTags);
+    WriteOptionsLine(uiTags, console);
 }
 
 }  // namespace
 
-std::optional<types::Field> SplitStructField(std::string_view field) {
+std::optional<types::Field> SplitStructField(std::string_view field, const platform::Console& console) {
     if (platform::FindBytes(field, "type") != std::string_view::npos) return std::nullopt;
 
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) {
         startBacktip = field.size();
     } else if (std::size_t endBacktip = field.find('`', startBacktip + 1); endBacktip != std::string_view::npos) {
-        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1));
+        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1), console);
     }
 
     // The line came trimmed, so only the end before a backquote can hold

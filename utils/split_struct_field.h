@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/console.h"
 #include "types/field.h"
 
 namespace utils {
@@ -11,6 +12,7 @@ namespace utils {
 // line carries a tag between backquotes, writes the options of its ui entry
 // to standard output as one line; a malformed tag, or one without a ui
 // entry, ends the run.
-std::optional<types::Field> SplitStructField(std::string_view field);
+// On a terminal (console) the options are shown escaped.
+std::optional<types::Field> SplitStructField(std::string_view field, const platform::Console& console);
 
 }  // namespace utils
