@@ -10,6 +10,34 @@ namespace platform {
 
 namespace {
 
+// How a line of the file is shown under its location: the line, a window of
+// it when it is wide, and the marker line under the marked bytes.
+//
+//    14 |     ID int `json:"id"`
+//       |            ^~~~~~~~~~~
+//
+// Tabs are shown as four spaces and escaped bytes as their escapes; the
+// marker follows the width of what is shown. The marked bytes are [markBegin,
+// markEnd) of line, with caret among them, or caret == line.size() for the
+// end of the line.
+//
+// A line too wide for EchoColumns, or whose shown bytes would not fit in a
+// TextLine, is shown as its first columns (where the field's name is), an
+// ellipsis, and a window around the caret's character: that character is
+// always shown, whatever comes before it.
+//
+//    14 |     Description string `...tempty" xml:"description" yaml:"description" toml:"description" ui:textarea`
+//       |                                                                                               ^~~~~~~~
+struct MarkedLine {
+    std::string_view Line;
+    std::size_t Caret = 0;
+    std::size_t MarkBegin = 0;
+    std::size_t MarkEnd = 0;
+};
+
+// The most columns of a line that an echo shows, ellipses aside.
+inline constexpr std::size_t EchoColumns = 100;
+
 constexpr std::size_t TabColumns = 4;
 constexpr std::size_t GutterDigits = 5;
 // Where the marked byte stands in a window of a wide line, from its left.
@@ -237,6 +265,8 @@ void AppendEscaped(TextLine& line, std::string_view bytes) {
     }
 }
 
+namespace {
+
 void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLine& echo, TextLine& marker) {
     AppendGutter(echo, lineNumber, true);
     AppendGutter(marker, lineNumber, false);
@@ -267,6 +297,8 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
     }
     marker.Size = out.MarkerEnd;
 }
+
+}  // namespace
 
 void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine& echo) {
     AppendGutter(echo, lineNumber, true);

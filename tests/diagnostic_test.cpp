@@ -42,9 +42,30 @@ TEST(AppendEscaped, ShowsNothingThatCouldActOnATerminal) {
     }
 }
 
+// A line with a caret and marked bytes, by their offsets.
+struct MarkedLine {
+    std::string_view Line;
+    std::size_t Caret = 0;
+    std::size_t MarkBegin = 0;
+    std::size_t MarkEnd = 0;
+};
+
+// How the line is shown at line 7, through Mark and Locate as a failure's
+// report is made.
+void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, platform::TextLine& echo,
+                      platform::TextLine& marker) {
+    platform::Diagnostic where;
+    std::string_view line = marked.Line;
+    platform::Mark(where, line.substr(std::min(marked.Caret, line.size()), 1),
+                   line.substr(marked.MarkBegin, marked.MarkEnd - marked.MarkBegin));
+    platform::Locate(where, lineNumber, line);
+    echo = where.Echo;
+    marker = where.Marker;
+}
+
 struct Rendered {
     std::string Name;
-    platform::MarkedLine Marked;
+    MarkedLine Marked;
     std::string Echo;
     std::string Marker;
 };
@@ -59,7 +80,7 @@ void ExpectRendered(const std::vector<Rendered>& cases) {
     for (const Rendered& c : cases) {
         platform::TextLine echo;
         platform::TextLine marker;
-        platform::RenderMarkedLine(c.Marked, 7, echo, marker);
+        RenderMarkedLine(c.Marked, 7, echo, marker);
         EXPECT_EQ(platform::View(echo), c.Echo) << c.Name;
         EXPECT_EQ(platform::View(marker), c.Marker) << c.Name;
     }
@@ -160,7 +181,7 @@ TEST(RenderMarkedLine, KeepsTheCaretAfterThousandsOfCombiningMarks) {
         const std::size_t caret = line.find('`');
         platform::TextLine echo;
         platform::TextLine marker;
-        platform::RenderMarkedLine({line, caret, caret, caret + 1}, 7, echo, marker);
+        RenderMarkedLine({line, caret, caret, caret + 1}, 7, echo, marker);
         // The marks are cut into the start and the window, with an ellipsis
         // between, and the caret under the tag.
         std::string_view shown = platform::View(echo);
