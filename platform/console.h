@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "platform/unicode_escape.h"
 
 namespace platform {
 
@@ -19,7 +22,10 @@ Console OpenConsole();
 
 // Appends text from the file for standard output: as it is, or escaped as
 // AppendTerminalSafe shows it when standard output is a terminal.
-void AppendForOutput(const Console& console, std::string& out, std::string_view untrusted);
+inline void AppendForOutput(const Console& console, std::string& out, std::string_view untrusted) {
+    if (console.OutputIsTerminal) return AppendTerminalSafe(out, untrusted);
+    out.append(untrusted);
+}
 
 // Writes data to standard output at once; a failed write ends the run with
 // "write /dev/stdout: DESCRIPTION".
