@@ -129,10 +129,6 @@ SearchKernel FastestSearchKernel() {
     return __builtin_cpu_supports("avx2") ? SearchKernel::Avx2 : SearchKernel::Memmem;
 }
 
-bool Runs(SearchKernel kernel) {
-    return kernel == SearchKernel::Memmem || __builtin_cpu_supports("avx2");
-}
-
 std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::string_view needle) {
     return kernel == SearchKernel::Avx2 ? FindByAvx2(haystack, needle) : FindByMemmem(haystack, needle);
 }
@@ -141,10 +137,6 @@ std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::s
 
 SearchKernel FastestSearchKernel() {
     return SearchKernel::Memmem;
-}
-
-bool Runs(SearchKernel kernel) {
-    return kernel == SearchKernel::Memmem;
 }
 
 std::size_t FindBytesWith(SearchKernel, std::string_view haystack, std::string_view needle) {

@@ -14,9 +14,6 @@ enum class SearchKernel : unsigned char { Memmem, Avx2 };
 // texts asks once and keeps the answer.
 SearchKernel FastestSearchKernel();
 
-// Whether this processor runs kernel.
-bool Runs(SearchKernel kernel);
-
 // The index of the first occurrence of needle in haystack, or npos. An empty
 // needle occurs at 0. FindBytesWith uses kernel, which the processor must
 // run; FindBytes uses memmem, the best for short texts such as one line.

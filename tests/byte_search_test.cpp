@@ -37,8 +37,8 @@ std::size_t FindWithMemmem(std::string_view haystack, std::string_view needle) {
 
 std::vector<Kernel> Kernels() {
     return {{"FindBytes", platform::FindBytes, true},
-            {"Memmem", FindWithMemmem, platform::Runs(platform::SearchKernel::Memmem)},
-            {"Avx2", FindWithAvx2, platform::Runs(platform::SearchKernel::Avx2)}};
+            {"Memmem", FindWithMemmem, true},
+            {"Avx2", FindWithAvx2, platform::FastestSearchKernel() == platform::SearchKernel::Avx2}};
 }
 
 struct Case {
