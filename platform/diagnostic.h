@@ -73,6 +73,7 @@ struct Diagnostic {
     std::uint64_t Column = 0;      // of the caret's byte in the line as read, from 1
     TextLine Echo;
     TextLine Marker;  // empty when nothing is marked
+    TextLine Help;    // a hint for a usual mistake, or empty
 };
 
 void Mark(Diagnostic& where, std::string_view caret, std::string_view marked);

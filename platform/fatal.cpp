@@ -46,6 +46,7 @@ void ReportDiagnostic(std::string_view path, const Diagnostic& where) {
     WriteAllPieces(StandardError, {path, View(place), View(where.Explanation), "\n"}, &failure);
     WriteAllPieces(StandardError, {View(where.Echo), "\n"}, &failure);
     if (where.Marker.Size > 0) WriteAllPieces(StandardError, {View(where.Marker), "\n"}, &failure);
+    if (where.Help.Size > 0) WriteAllPieces(StandardError, {"help: ", View(where.Help), "\n"}, &failure);
 }
 
 }  // namespace platform

@@ -35,7 +35,7 @@ std::string ErrorDescription(int errnum);
 bool ReportPanic(std::string_view text);
 
 // Writes the diagnostic on standard error: "PATH:LINE:COLUMN: EXPLANATION",
-// the line and its marker. Writes nothing for a failure that has no place
+// the line, its marker and "help: HINT" when there is a hint. Writes nothing for a failure that has no place
 // in the file.
 void ReportDiagnostic(std::string_view path, const Diagnostic& where);
 

@@ -42,11 +42,18 @@ Fault MissingUiFault(std::string_view tag) {
     return tag.find_first_not_of(' ') == std::string_view::npos ? Fault::TagOnlySpaces : Fault::TagWithoutUi;
 }
 
+// Ends the run with a failure of the tag in field, the line that the hints
+// of its report look at.
+[[noreturn]] void RaiseTagFailure(platform::Failure failure, std::string_view field) {
+    failure.Line = field;
+    platform::Raise(failure);
+}
+
 // Reads the whole tag, backquotes included, so that a syntax error anywhere
 // in it ends the run, and writes the options of its first ui entry. Entries
 // are looked at in place; only a value with escapes or invalid UTF-8 is
 // decoded into a copy.
-void WriteUiOptions(std::string_view quotedTag) {
+void WriteUiOptions(std::string_view quotedTag, std::string_view field) {
     std::string_view tag = quotedTag.substr(1, quotedTag.size() - 2);
     // The ui value may live in its scratch until the end of the tag; a later
     // entry's decoding must not overwrite it, so it has a buffer of its own.
@@ -59,11 +66,14 @@ void WriteUiOptions(std::string_view quotedTag) {
     while ((next = platform::NextRawTagEntry(&tag, &entry, &failure)) == platform::Next::Got) {
         bool isUi = !uiTags && entry.Key == "ui";
         std::string_view value;
-        if (!platform::DecodeTagValue(entry, isUi ? &uiScratch : &scratch, &value, &failure)) platform::Raise(failure);
+        if (!platform::DecodeTagValue(entry, isUi ? &uiScratch : &scratch, &value, &failure)) {
+            RaiseTagFailure(failure, field);
+        }
         if (isUi) uiTags = value;
     }
-    if (next == platform::Next::Failed) platform::Raise(failure);
-    if (!uiTags) platform::Raise({MissingUiFault(quotedTag.substr(1, quotedTag.size() - 2)), 0, {}, quotedTag});
+    if (next == platform::Next::Failed) RaiseTagFailure(failure, field);
+    if (!uiTags)
+        RaiseTagFailure({MissingUiFault(quotedTag.substr(1, quotedTag.size() - 2)), 0, {}, quotedTag, {}}, field);
     WriteOptionsLine(*uiTags);
 }
 
@@ -76,7 +86,7 @@ std::optional<types::Field> SplitStructField(std::string_view field) {
     if (startBacktip == std::string_view::npos) {
         startBacktip = field.size();
     } else if (std::size_t endBacktip = field.find('`', startBacktip + 1); endBacktip != std::string_view::npos) {
-        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1));
+        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1), field);
     }
 
     // The line came trimmed, so only the end before a backquote can hold
