@@ -602,7 +602,12 @@ Mend FindMend(const Failure& failure, std::string_view tag, std::string_view aft
             Mend mend = MendEquals(tag, key);
             return mend.Kind != Hint::None || at[0] != ' ' ? mend : MendSplitKey(tag, key, at);
         }
-        case Fault::TagEndAfterKey: return MendEquals(tag, key);
+        case Fault::TagEndAfterKey:
+            // A separator after the last entry.
+            if (key.find_first_not_of(",;") == std::string_view::npos) {
+                return Replacing(SeparatorHint(key[0]), OffsetIn(tag, key), tag.size(), {});
+            }
+            return MendEquals(tag, key);
         case Fault::TagEndAfterColon: return afterTag.data() == nullptr ? Mend() : MendBackquotes(tag, afterTag);
         case Fault::TagNoOpeningQuote: return MendOpeningQuote(tag, at);
         case Fault::TagNoClosingQuote: return MendClosingQuote(tag, at);
@@ -617,7 +622,9 @@ bool MakeMend(const Mend& mend, std::string_view tag, TextLine* out) {
     if (size >= TextLine::Capacity) return false;
     out->Size = 0;
     Append(*out, tag.substr(0, mend.Begin));
-    for (std::string_view piece : mend.Pieces) Append(*out, piece);
+    for (std::string_view piece : mend.Pieces) {
+        if (!piece.empty()) Append(*out, piece);
+    }
     Append(*out, tag.substr(mend.End));
     return true;
 }
@@ -665,8 +672,9 @@ void AppendMendedTag(TextLine& out, const Failure& failure) {
                 Append(line, "`");
             }
         });
-        // A hint cut short would propose another tag.
-        if (out.Size == TextLine::Capacity) out.Size = 0;
+        // A hint cut short would propose another tag. What does not fit is
+        // cut before a character or an escape, which takes at most ten bytes.
+        if (out.Size + 10 > TextLine::Capacity) out.Size = 0;
         return;
     }
 }

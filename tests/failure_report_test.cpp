@@ -100,8 +100,8 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
     ExpectReports({
         {"a tag without a ui entry names its keys", StructWith("\tName string `json:\"name\" xml:\"n\"`"), "",
          "panic: tag does not exist\n"
-         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \"xml\"); every tagged field needs one, such as "
-         "ui:\"text\"\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \"xml\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
          "    2 |     Name string `json:\"name\" xml:\"n\"`\n"
          "      |                 ^~~~~~~~~~~~~~~~~~~~~\n"
          "help: add a ui entry: `json:\"name\" xml:\"n\" ui:\"text\"`\n"},
@@ -171,8 +171,8 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "      |            ~~~^~~~~~~~~~~~~~~\n"},
         {"an unknown escape, after a good entry", StructWith("\tA int `ui:\"a,b\" json:\"x\\q\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:25: \\q in the value of \"json\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
-         "\\x, \\u, \\U and octal \\000 to \\377\n"
+         "a.go:2:25: \\q in the value of \"json\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ "
+         "\\\", \\x, \\u, \\U and octal \\000 to \\377\n"
          "    2 |     A int `ui:\"a,b\" json:\"x\\q\"`\n"
          "      |                            ^~\n"},
         {"an escaped single quote", StructWith("\tA int `ui:\"it\\'s\"`"), "",
@@ -200,6 +200,104 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "a.go:2:13: \\x4 in the value of \"ui\" is cut short: \\x takes two hexadecimal digits\n"
          "    2 |     A int `ui:\"\\x4\"`\n"
          "      |                ^~~\n"},
+    });
+}
+
+// One case for each usual mistake that the help line names, with the tag
+// mended, and cases where no help is given as none is sure.
+TEST(FailureReport, GivesAHelpLineForAUsualMistake) {
+    ExpectReports({
+        {"a comma between entries", StructWith("\tName string `json:\"name\",ui:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \",ui\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
+         "    2 |     Name string `json:\"name\",ui:\"text\"`\n"
+         "      |                 ^~~~~~~~~~~~~~~~~~~~~~~\n"
+         "help: entries are separated by spaces, not commas: `json:\"name\" ui:\"text\"`\n"},
+        {"a comma and a space between entries", StructWith("\tName string `json:\"name\", ui:\"text\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:27: the key \",\" must be followed by a colon, found a space\n"
+         "    2 |     Name string `json:\"name\", ui:\"text\"`\n"
+         "      |                             ~^\n"
+         "help: entries are separated by spaces, not commas: `json:\"name\" ui:\"text\"`\n"},
+        {"a semicolon between entries", StructWith("\tName string `json:\"name\";ui:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \";ui\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
+         "    2 |     Name string `json:\"name\";ui:\"text\"`\n"
+         "      |                 ^~~~~~~~~~~~~~~~~~~~~~~\n"
+         "help: entries are separated by spaces, not semicolons: `json:\"name\" ui:\"text\"`\n"},
+        {"an equals sign for the colon", StructWith("\tA int `ui=\"text\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:12: the key \"ui=\" must be followed by a colon, found a double quote\n"
+         "    2 |     A int `ui=\"text\"`\n"
+         "      |            ~~~^\n"
+         "help: a colon, not an equals sign, stands between a key and its value: `ui:\"text\"`\n"},
+        {"curly quotes around the value", StructWith("\tA int `ui:“text”`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found “ (U+201C)\n"
+         "    2 |     A int `ui:“text”`\n"
+         "      |            ~~~^\n"
+         "help: write the value in straight double quotes: `ui:\"text\"`\n"},
+        {"single quotes around the value", StructWith("\tA int `ui:'text'`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found a single quote: struct tag values take double "
+         "quotes\n"
+         "    2 |     A int `ui:'text'`\n"
+         "      |            ~~~^\n"
+         "help: write the value in straight double quotes: `ui:\"text\"`\n"},
+        {"backquotes around the value", StructWith("\tA int `ui:`text``"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:12: the key \"ui\" has a colon but no value: the tag ends here\n"
+         "    2 |     A int `ui:`text``\n"
+         "      |            ~~~^\n"
+         "help: the backquote before the value ends the tag; write the value in double quotes: `ui:\"text\"`\n"},
+        {"ui misspelt", StructWith("\tA int `json:\"a\" iu:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"json\", \"iu\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
+         "    2 |     A int `json:\"a\" iu:\"text\"`\n"
+         "      |           ^~~~~~~~~~~~~~~~~~~~\n"
+         "help: \"iu\" looks like \"ui\" misspelt: `json:\"a\" ui:\"text\"`\n"},
+        {"ui split by a space", StructWith("\tA int `u i:\"text\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:10: the key \"u\" must be followed by a colon, found a space\n"
+         "    2 |     A int `u i:\"text\"`\n"
+         "      |            ~^\n"
+         "help: \"u i\" looks like \"ui\" misspelt: `ui:\"text\"`\n"},
+        {"ui behind a no-break space", StructWith("\tA int `json:\"a\"\u00a0ui:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"json\", \"\\u00a0ui\"); every tagged field needs one, "
+         "such as ui:\"text\"\n"
+         "    2 |     A int `json:\"a\"\u00a0ui:\"text\"`\n"
+         "      |           ^~~~~~~~~~~~~~~~~~~~\n"
+         "help: U+00A0 is not a plain space, so the key is \"\\u00a0ui\", not \"ui\": `json:\"a\" ui:\"text\"`\n"},
+        {"a commented-out field line", StructWith("\t// Old string `json:\"old\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     // Old string `json:\"old\"`\n"
+         "      |                   ^~~~~~~~~~~~\n"
+         "help: this line is a comment, but its tag is still read, as the scan does not know comments: delete the "
+         "line, or the backquotes in it\n"},
+        {"no hint: a fix for the comma would still fail", StructWith("\tA int `json:\"a\",ui:\"b\\q\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:23: \\q in the value of \",ui\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ "
+         "\\\", \\x, \\u, \\U and octal \\000 to \\377\n"
+         "    2 |     A int `json:\"a\",ui:\"b\\q\"`\n"
+         "      |                          ^~\n"},
+        {"no hint: a value without quotes", StructWith("\tA int `ui:テキスト`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found テ (U+30C6)\n"
+         "    2 |     A int `ui:テキスト`\n"
+         "      |            ~~~^~\n"},
+        {"a key near ui that is a key of its own: a ui entry is added", StructWith("\tA int `uri:\"id\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"uri\"); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     A int `uri:\"id\"`\n"
+         "      |           ^~~~~~~~~~\n"
+         "help: add a ui entry: `uri:\"id\" ui:\"text\"`\n"},
     });
 }
 
@@ -248,7 +346,8 @@ TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
         "panic: tag does not exist\n"
         "a.go:" +
         line +
-        ":14: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as ui:\"text\"\n" +
+        ":14: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+        "ui:\"text\"\n" +
         std::string(6 - line.size(), ' ') + line +
         " |     Name string `json:\"name\"`\n"
         "       |                 ^~~~~~~~~~~~~\n"
