@@ -156,8 +156,10 @@ bool IsOtherSpace(char32_t c) {
     return (c >= 0x80 && IsWhiteSpace(c)) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
 }
 
-// The character at the front of s, and its length: 1 for a byte that is
-// not valid UTF-8, which then stands for itself.
+constexpr char32_t ReplacementCodePoint = 0xFFFD;
+
+// The character at the front of s (not empty), and its length: U+FFFD and
+// 1 for a byte that is not valid UTF-8.
 struct Character {
     char32_t Value = 0;
     std::size_t Length = 1;
@@ -165,7 +167,7 @@ struct Character {
 
 Character FrontCharacter(std::string_view s) {
     std::size_t length = Utf8ValidLength(s);
-    if (length == 0) return {static_cast<unsigned char>(s[0]) < 0x80 ? static_cast<char32_t>(s[0]) : 0xFFFD, 1};
+    if (length == 0) return {ReplacementCodePoint, 1};
     return {DecodeUtf8(s.substr(0, length)), length};
 }
 
@@ -443,19 +445,26 @@ Hint SeparatorHint(char c) {
     return c == ',' ? Hint::CommaBetweenEntries : Hint::SemicolonBetweenEntries;
 }
 
-// A two-character key one change from ui: the two swapped ("iu"), or one of
-// them changed ("uj", "üi"). Keys of other lengths, such as "uri", are too
-// likely keys of their own.
+// The keys taken for ui misspelt: the two swapped, or one of them slipped
+// to a key beside it on the keyboard, doubled, or accented. Other keys one
+// change away, such as "di" or "uri", are too likely keys of their own.
+constexpr std::string_view MisspeltUi[] = {
+    "iu", "yi", "hi", "ji", "7i", "8i", "ii", "\u00fci", "\u00fai", "\u00f9i", "\u00fbi", "uo",
+    "uj", "uk", "ul", "u8", "u9", "u1", "uu", "u\u00ed", "u\u00ec", "u\u00ee", "u\u00ef", "u\u0131",
+};
+
 bool IsMisspeltUi(std::string_view key) {
-    if (key == "iu") return true;
-    if (key.empty()) return false;
-    std::size_t first = FrontCharacter(key).Length;
-    if (first >= key.size() || FrontCharacter(key.substr(first)).Length != key.size() - first) return false;
-    return (key.substr(0, first) == "u") != (key.substr(first) == "i");
+    // Compared in lower case, so that "UJ" is ui misspelt too.
+    char lower[4];
+    if (key.size() > sizeof lower) return false;
+    std::transform(key.begin(), key.end(), lower,
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return std::find(std::begin(MisspeltUi), std::end(MisspeltUi), std::string_view(lower, key.size())) !=
+           std::end(MisspeltUi);
 }
 
-// The key without the other spaces at its ends; *found is set to the
-// first of them, or 0 when there is none.
+// The key without the spaces of another kind at its ends; *found is set
+// to the first of them, or 0 when there is none.
 std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     *found = 0;
     std::size_t begin = key.size();
@@ -473,8 +482,8 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     return begin < end ? key.substr(begin, end - begin) : std::string_view();
 }
 
-// What a key of a tag without a ui entry shows: a separator before it, an
-// other space around ui, ui in another case, or ui misspelt.
+// What a key of a tag without a ui entry shows: a separator before it, a
+// space of another kind around ui, ui in another case, or ui misspelt.
 Mend MendKey(std::string_view tag, std::string_view key) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
@@ -592,9 +601,8 @@ Mend FindMend(const Failure& failure, std::string_view tag, std::string_view aft
         case Fault::TagOnlySpaces:
         case Fault::TagWithoutUi: return MendMissingUi(tag);
         case Fault::TagNoKey:
-            if (at[0] == '\t')
-                return Replacing(Hint::TabBetweenEntries, OffsetIn(tag, at), OffsetIn(tag, at) + 1, {" "});
-            return {};
+            if (at[0] != '\t') return {};
+            return Replacing(Hint::TabBetweenEntries, OffsetIn(tag, at), OffsetIn(tag, at) + 1, {" "});
         case Fault::TagNoColon: {
             if (key.find_first_not_of(",;") == std::string_view::npos && (at[0] == ' ' || at[0] == '\t')) {
                 return Replacing(SeparatorHint(key[0]), OffsetIn(tag, key), OffsetIn(tag, at), {});

@@ -96,10 +96,10 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         {"A int `\u200bui:\"x\"`", "U+200B is not a plain space, so the key is \"\\u200bui\", not \"ui\": `ui:\"x\"`"},
         {"A int `ui\u3000:\"x\"`", "U+3000 is not a plain space, so the key is \"ui\\u3000\", not \"ui\": `ui:\"x\"`"},
         {"A int `uI:\"x\"`", "write the key \"uI\" in lower case: `ui:\"x\"`"},
-        {"A int `uj:\"x\"`", "\"uj\" looks like \"ui\" misspelt: `ui:\"x\"`"},
+        {"A int `UJ:\"x\"`", "\"UJ\" looks like \"ui\" misspelt: `ui:\"x\"`"},
         {"A int `\xc3\xbci:\"x\"`", "\"\xc3\xbci\" looks like \"ui\" misspelt: `ui:\"x\"`"},
         // Keys near ui that are keys of their own are kept.
-        {"A int `uri:\"id\" uid:\"1\"`", "add a ui entry: `uri:\"id\" uid:\"1\" ui:\"text\"`"},
+        {"A int `uri:\"id\" di:\"1\"`", "add a ui entry: `uri:\"id\" di:\"1\" ui:\"text\"`"},
         {"A int `json:\"a\"   `", "add a ui entry: `json:\"a\" ui:\"text\"`"},
         // A commented-out line, whatever its tag's fault.
         {"// A int `ui:text`",
