@@ -158,13 +158,14 @@ bool IsOtherSpace(char32_t c) {
 
 constexpr char32_t ReplacementCodePoint = 0xFFFD;
 
-// The character at the front of s (not empty), and its length: U+FFFD and
-// 1 for a byte that is not valid UTF-8.
+// A character of a text and the bytes it takes there.
 struct Character {
     char32_t Value = 0;
     std::size_t Length = 1;
 };
 
+// The character at the front of s (not empty): U+FFFD of one byte for a
+// byte that is not valid UTF-8.
 Character FrontCharacter(std::string_view s) {
     std::size_t length = Utf8ValidLength(s);
     if (length == 0) return {ReplacementCodePoint, 1};
