@@ -88,7 +88,7 @@ struct Place {
 // byte that does not fit.
 [[noreturn]] void FailTooLong(std::uint64_t lineNumber, Place& place) {
     place = {lineNumber, platform::MaxLineBuffer};
-    platform::Raise({platform::Fault::LineTooLong, 0, {}, {}});
+    platform::Raise({platform::Fault::LineTooLong, 0, {}, {}, {}});
 }
 
 // Splits the line; a failure marked in it is reported at lineNumber.

@@ -72,6 +72,23 @@ constexpr std::string_view Notes[] = {
     "this line is too long to read, so the struct's later lines are not checked",
 };
 
+// In the order of Hint.
+constexpr std::string_view Hints[] = {
+    "",
+    "entries are separated by spaces, not commas: {tag}",
+    "entries are separated by spaces, not semicolons: {tag}",
+    "put a space in place of the tab: {tag}",
+    "a colon, not an equals sign, stands between a key and its value: {tag}",
+    "write the value in straight double quotes: {tag}",
+    "the backquote before the value ends the tag; write the value in double quotes: {tag}",
+    R"({char} is not a plain space, so the key is {key}, not "ui": {tag})",
+    "write the key {key} in lower case: {tag}",
+    R"({key} looks like "ui" misspelt: {tag})",
+    "add a ui entry: {tag}",
+    "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or "
+    "the backquotes in it",
+};
+
 constexpr bool FaultsInOrder() {
     for (std::size_t i = 0; i < std::size(Faults); ++i) {
         if (static_cast<std::size_t>(Faults[i].Kind) != i) return false;
@@ -80,16 +97,17 @@ constexpr bool FaultsInOrder() {
 }
 static_assert(FaultsInOrder(), "the fault table must follow the order of Fault, every fault in it");
 static_assert(static_cast<std::size_t>(Note::CheckEndsAtLongLine) + 1 == std::size(Notes), "a text for every note");
+static_assert(static_cast<std::size_t>(Hint::CommentedOutLine) + 1 == std::size(Hints), "a text for every hint");
 
 }  // namespace
 
 bool Fail(Failure* failure, Fault kind, int errnum) {
-    *failure = {kind, errnum, {}, {}};
+    *failure = {kind, errnum, {}, {}, {}};
     return false;
 }
 
 bool Fail(Failure* failure, Fault kind, std::string_view key, std::string_view at) {
-    *failure = {kind, 0, key, at};
+    *failure = {kind, 0, key, at, {}};
     return false;
 }
 
@@ -107,6 +125,10 @@ std::string_view ExplanationOf(Fault fault) {
 
 std::string_view NoteText(Note note) {
     return Notes[static_cast<std::size_t>(note)];
+}
+
+std::string_view HintText(Hint hint) {
+    return Hints[static_cast<std::size_t>(hint)];
 }
 
 }  // namespace platform

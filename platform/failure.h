@@ -40,12 +40,15 @@ enum class Fault : unsigned char {
 // failed system call, and for a fault in the file's text the key of the
 // entry at fault (empty when there is none) and the bytes at fault. The
 // views point into the text that was read; At is empty where the text ends
-// too soon, and then points at its end.
+// too soon, and then points at its end. For a struct tag, Line is the
+// trimmed field line that holds it, when it is known: the hints read the
+// whole tag and what stands around it.
 struct Failure {
     Fault Kind = Fault::None;
     int Errno = 0;
     std::string_view Key;
     std::string_view At;
+    std::string_view Line;
 };
 
 // Fills in failure and returns false, so that a function that fails can
@@ -100,5 +103,27 @@ enum class Note : unsigned char {
 };
 
 std::string_view NoteText(Note note);
+
+// A help line for a fault of a struct tag, given where a usual mistake is
+// recognised, with the places where the particulars go: {tag} the tag as it
+// reads when mended, backquotes included, {key} the key at fault, {char}
+// the character at fault as U+XXXX. A hint that proposes a tag is given
+// only when the tag reader accepts that tag.
+enum class Hint : unsigned char {
+    None,
+    CommaBetweenEntries,
+    SemicolonBetweenEntries,
+    TabBetweenEntries,
+    EqualsForColon,
+    StraightQuotes,
+    BackquoteEndsTag,
+    KeyBehindSpace,
+    KeyInOtherCase,
+    KeyMisspelt,
+    AddUiEntry,
+    CommentedOutLine,
+};
+
+std::string_view HintText(Hint hint);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/struct_tag.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <new>
 
 #include "platform/byte_search.h"
 #include "platform/unicode.h"
@@ -148,8 +150,56 @@ bool AppendDecodedLiteral(std::string_view body, std::string& out, Failure* fail
     return true;
 }
 
+// Characters that look like a space or like nothing, but are not the space
+// that separates entries.
+bool IsOtherSpace(char32_t c) {
+    return (c >= 0x80 && IsWhiteSpace(c)) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+}
+
+constexpr char32_t ReplacementCodePoint = 0xFFFD;
+
+// A character of a text and the bytes it takes there.
+struct Character {
+    char32_t Value = 0;
+    std::size_t Length = 1;
+};
+
+// The character at the front of s (not empty): U+FFFD of one byte for a
+// byte that is not valid UTF-8.
+Character FrontCharacter(std::string_view s) {
+    std::size_t length = Utf8ValidLength(s);
+    if (length == 0) return {ReplacementCodePoint, 1};
+    return {DecodeUtf8(s.substr(0, length)), length};
+}
+
+std::size_t OffsetIn(std::string_view text, std::string_view part) {
+    return static_cast<std::size_t>(part.data() - text.data());
+}
+
+// Appends a code point as U+XXXX, with four hexadecimal digits or more.
+void AppendCodePoint(TextLine& out, char32_t c) {
+    static const char hex[] = "0123456789ABCDEF";
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[sizeof digits - ++count] = hex[c & 15];
+        c >>= 4;
+    } while (c != 0 || count < 4);
+    Append(out, "U+");
+    Append(out, {digits + sizeof digits - count, count});
+}
+
+// Whether AppendEscaped shows bytes as they are: printable, and short
+// enough to fit a line.
+bool ShowsAsItIs(std::string_view bytes) {
+    TextLine shown;
+    AppendEscaped(shown, bytes);
+    return View(shown) == bytes;
+}
+
 // Names the character at the front of at for a person: "a colon", "'x'",
-// "the control byte \x01".
+// "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a character
+// that is not shown as it is or that looks like a plain space.
 void AppendCharacterName(TextLine& out, std::string_view at) {
     if (at.empty()) return Append(out, "the end of the tag");
     switch (at[0]) {
@@ -162,17 +212,50 @@ void AppendCharacterName(TextLine& out, std::string_view at) {
         default: break;
     }
     auto lead = static_cast<unsigned char>(at[0]);
-    std::size_t length = lead < 0x80 ? 1 : Utf8ValidLength(at);
     if (lead < 0x20 || lead == 0x7F) {
         Append(out, "the control byte ");
-    } else if (length == 0) {
-        Append(out, "the byte ");
-    } else {
+        return AppendEscaped(out, at.substr(0, 1));
+    }
+    if (lead < 0x80) {
         Append(out, "'");
-        AppendEscaped(out, at.substr(0, length));
+        Append(out, at.substr(0, 1));
         return Append(out, "'");
     }
-    AppendEscaped(out, at.substr(0, 1));
+    std::size_t length = Utf8ValidLength(at);
+    if (length == 0) {
+        Append(out, "the byte ");
+        return AppendEscaped(out, at.substr(0, 1));
+    }
+    std::string_view character = at.substr(0, length);
+    if (ShowsAsItIs(character) && !IsOtherSpace(DecodeUtf8(character))) {
+        Append(out, character);
+        Append(out, " (");
+        AppendCodePoint(out, DecodeUtf8(character));
+        return Append(out, ")");
+    }
+    AppendCodePoint(out, DecodeUtf8(character));
+}
+
+// A key as a person reads it: in double quotes and escaped, a backslash
+// doubled so that it is not taken for the start of an escape, and spaces
+// other than the plain one as \uHHHH, so that " ui" shows what it holds.
+void AppendQuotedKey(TextLine& out, std::string_view key) {
+    static const char hex[] = "0123456789abcdef";
+    Append(out, "\"");
+    for (std::size_t at = 0; at < key.size();) {
+        Character c = FrontCharacter(key.substr(at));
+        if (c.Value == '\\') {
+            Append(out, "\\\\");
+        } else if (c.Length > 1 && IsOtherSpace(c.Value)) {
+            char escape[] = {
+                '\\', 'u', hex[c.Value >> 12], hex[c.Value >> 8 & 15], hex[c.Value >> 4 & 15], hex[c.Value & 15]};
+            Append(out, {escape, sizeof escape});
+        } else {
+            AppendEscaped(out, key.substr(at, c.Length));
+        }
+        at += c.Length;
+    }
+    Append(out, "\"");
 }
 
 Note ShortEscapeNote(std::string_view escape) {
@@ -201,8 +284,8 @@ bool IsUiInOtherCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
 }
 
-// The keys of a tag that has no ui entry, as a list: "json, xml", up to a
-// few and then how many more.
+// The keys of a tag that has no ui entry, as a list: "json", "xml", up to
+// a few and then how many more.
 void AppendKeys(TextLine& out, std::string_view tag) {
     constexpr std::size_t KeysNamed = 8;
     RawTagEntry entry;
@@ -211,7 +294,7 @@ void AppendKeys(TextLine& out, std::string_view tag) {
     while (NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
         if (++keys > KeysNamed) continue;
         if (keys > 1) Append(out, ", ");
-        AppendEscaped(out, entry.Key);
+        AppendQuotedKey(out, entry.Key);
     }
     if (keys > KeysNamed) {
         Append(out, " and ");
@@ -229,6 +312,15 @@ bool HasKeyInOtherCase(std::string_view tag) {
     return false;
 }
 
+// Whether a colon follows the spaces at fault, as in ui :"x", and not
+// another word, as in u i:"x"; true when the line is not known.
+bool ColonFollowsSpaces(const Failure& failure) {
+    if (failure.Line.empty()) return true;
+    std::string_view rest = failure.Line.substr(OffsetIn(failure.Line, failure.At));
+    std::size_t next = rest.find_first_not_of(' ');
+    return next != std::string_view::npos && rest[next] == ':';
+}
+
 // The notes that follow a fault's explanation, chosen by what stands at
 // the fault.
 void AppendNotes(TextLine& out, const Failure& failure, std::string_view tag) {
@@ -237,7 +329,7 @@ void AppendNotes(TextLine& out, const Failure& failure, std::string_view tag) {
     switch (failure.Kind) {
         case Fault::TagNoKey: return note(at[0] == '\t' ? Note::TabBetweenEntries : Note::EntriesBySpaces);
         case Fault::TagNoColon:
-            if (at[0] == ' ') note(Note::SpaceBeforeColon);
+            if (at[0] == ' ' && ColonFollowsSpaces(failure)) note(Note::SpaceBeforeColon);
             return;
         case Fault::TagNoOpeningQuote:
             if (at[0] == '\'') note(Note::SingleQuotes);
@@ -263,12 +355,348 @@ std::string_view TagInside(std::string_view quotedTag) {
 
 void AppendExplanation(TextLine& out, const Failure& failure) {
     AppendFilled(out, ExplanationOf(failure.Kind), [&](TextLine& line, std::string_view name) {
-        if (name == "key") AppendEscaped(line, failure.Key);
+        if (name == "key") AppendQuotedKey(line, failure.Key);
         if (name == "found") AppendCharacterName(line, failure.At);
         if (name == "at") AppendEscaped(line, failure.At);
         if (name == "keys") AppendKeys(line, TagInside(failure.At));
     });
     AppendNotes(out, failure, TagInside(failure.At));
+}
+
+// ---- Hints: the tag mended, one usual mistake at a time, until the tag
+// reader accepts it.
+
+// Characters taken for quotes: the single quote, the curly quotes, the
+// guillemets, and the accents and primes that stand in for a backquote.
+bool IsQuoteLike(char32_t c) {
+    switch (c) {
+        case '\'':
+        case 0x00AB:               // «
+        case 0x00B4:               // ´
+        case 0x00BB:               // »
+        case 0x2018:               // ‘
+        case 0x2019:               // ’
+        case 0x201A:               // ‚
+        case 0x201B:               // ‛
+        case 0x201C:               // “
+        case 0x201D:               // ”
+        case 0x201E:               // „
+        case 0x201F:               // ‟
+        case 0x2032:               // ′
+        case 0x2033:               // ″
+        case 0x2035:               // ‵
+        case 0x2039:               // ‹
+        case 0x203A:               // ›
+        case 0xFF02:               // ＂
+        case 0xFF07: return true;  // ＇
+        default: return false;
+    }
+}
+
+bool StartsWithQuoteLike(std::string_view s) {
+    return !s.empty() && IsQuoteLike(FrontCharacter(s).Value);
+}
+
+// Reads a tag as the tool does, every entry with its value, and tells
+// whether it holds a ui entry; otherwise *failure says why not.
+bool ReadsWithUi(std::string_view tag, Failure* failure) {
+    std::string_view rest = tag;
+    RawTagEntry entry;
+    std::string scratch;
+    std::string_view value;
+    bool hasUi = false;
+    Next next;
+    while ((next = NextRawTagEntry(&rest, &entry, failure)) == Next::Got) {
+        if (!DecodeTagValue(entry, &scratch, &value, failure)) return false;
+        hasUi = hasUi || entry.Key == "ui";
+    }
+    if (next == Next::Failed) return false;
+    return hasUi || Fail(failure, Fault::TagWithoutUi, {}, tag);
+}
+
+// One change to a tag, for one usual mistake: its bytes [Begin, End)
+// replaced by the pieces. Key and Found are the particulars of the hint.
+struct Mend {
+    Hint Kind = Hint::None;
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::string_view Pieces[4];
+    std::string_view Key;
+    char32_t Found = 0;
+};
+
+// The mend that replaces the bytes [begin, end) by up to four pieces.
+Mend Replacing(Hint kind, std::size_t begin, std::size_t end, std::initializer_list<std::string_view> pieces,
+               std::string_view key = {}, char32_t found = 0) {
+    Mend mend;
+    mend.Kind = kind;
+    mend.Begin = begin;
+    mend.End = end;
+    std::copy(pieces.begin(), pieces.end(), mend.Pieces);
+    mend.Key = key;
+    mend.Found = found;
+    return mend;
+}
+
+bool IsEntrySeparator(char c) {
+    return c == ',' || c == ';';
+}
+
+Hint SeparatorHint(char c) {
+    return c == ',' ? Hint::CommaBetweenEntries : Hint::SemicolonBetweenEntries;
+}
+
+// The keys taken for ui misspelt: the two swapped, or one of them slipped
+// to a key beside it on the keyboard, doubled, or accented. Other keys one
+// change away, such as "di" or "uri", are too likely keys of their own.
+constexpr std::string_view MisspeltUi[] = {
+    "iu", "yi", "hi", "ji", "7i", "8i", "ii", "\u00fci", "\u00fai", "\u00f9i", "\u00fbi", "uo",
+    "uj", "uk", "ul", "u8", "u9", "u1", "uu", "u\u00ed", "u\u00ec", "u\u00ee", "u\u00ef", "u\u0131",
+};
+
+bool IsMisspeltUi(std::string_view key) {
+    // Compared in lower case, so that "UJ" is ui misspelt too.
+    char lower[4];
+    if (key.size() > sizeof lower) return false;
+    std::transform(key.begin(), key.end(), lower,
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return std::find(std::begin(MisspeltUi), std::end(MisspeltUi), std::string_view(lower, key.size())) !=
+           std::end(MisspeltUi);
+}
+
+// The key without the spaces of another kind at its ends; *found is set
+// to the first of them, or 0 when there is none.
+std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
+    *found = 0;
+    std::size_t begin = key.size();
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < key.size();) {
+        Character c = FrontCharacter(key.substr(at));
+        if (!IsOtherSpace(c.Value)) {
+            begin = std::min(begin, at);
+            end = at + c.Length;
+        } else if (*found == 0) {
+            *found = c.Value;
+        }
+        at += c.Length;
+    }
+    return begin < end ? key.substr(begin, end - begin) : std::string_view();
+}
+
+// What a key of a tag without a ui entry shows: a separator before it, a
+// space of another kind around ui, ui in another case, or ui misspelt.
+Mend MendKey(std::string_view tag, std::string_view key) {
+    std::size_t begin = OffsetIn(tag, key);
+    std::size_t end = begin + key.size();
+    // A space is put back where the entry would otherwise touch the one before.
+    std::string_view space = begin > 0 && tag[begin - 1] != ' ' ? " " : "";
+    char32_t found = 0;
+    if (IsEntrySeparator(key[0])) {
+        std::size_t separators = key.find_first_not_of(",;");
+        if (separators == std::string_view::npos) return {};
+        return Replacing(SeparatorHint(key[0]), begin, begin + separators, {space});
+    }
+    if (WithoutOtherSpaces(key, &found) == "ui" && found != 0) {
+        return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", "ui"},
+                         key, found);
+    }
+    if (IsUiInOtherCase(key) && key != "ui") return Replacing(Hint::KeyInOtherCase, begin, end, {"ui"}, key);
+    if (IsMisspeltUi(key)) return Replacing(Hint::KeyMisspelt, begin, end, {"ui"}, key);
+    return {};
+}
+
+// A tag that reads but has no ui entry: the key that stands for ui, in the
+// order of Hint, or else a ui entry added at the end.
+Mend MendMissingUi(std::string_view tag) {
+    Mend best;
+    std::string_view rest = tag;
+    RawTagEntry entry;
+    Failure failure;
+    while (NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
+        Mend mend = MendKey(tag, entry.Key);
+        if (mend.Kind != Hint::None && (best.Kind == Hint::None || mend.Kind < best.Kind)) best = mend;
+    }
+    if (best.Kind != Hint::None) return best;
+    std::size_t end = tag.find_last_not_of(' ') + 1;
+    return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
+}
+
+// An equals sign in the key, right before what looks like the value's
+// opening quote: "ui=" in ui="text".
+Mend MendEquals(std::string_view tag, std::string_view key) {
+    std::size_t equals = key.find('=');
+    if (equals == 0 || equals == std::string_view::npos) return {};
+    std::size_t at = OffsetIn(tag, key) + equals;
+    std::string_view after = tag.substr(at + 1);
+    if (after.empty() || (after[0] != '"' && !StartsWithQuoteLike(after))) return {};
+    return Replacing(Hint::EqualsForColon, at, at + 1, {":"});
+}
+
+// The first character that can close a value opened by a quote-like one,
+// followed by a space or the end of the tag: a double quote or another
+// quote-like character. Gives its offset in value and its length, or a
+// length of 0.
+Character FindCloser(std::string_view value, std::size_t* offset) {
+    for (std::size_t at = 0; at < value.size();) {
+        Character c = FrontCharacter(value.substr(at));
+        bool followedBySpace = at + c.Length == value.size() || value[at + c.Length] == ' ';
+        if ((c.Value == '"' || IsQuoteLike(c.Value)) && followedBySpace) {
+            *offset = at;
+            return c;
+        }
+        at += c.Length;
+    }
+    return {0, 0};
+}
+
+// A value in quotes of another kind: 'text', “text”, «text».
+Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
+    if (!StartsWithQuoteLike(at)) return {};
+    std::size_t open = OffsetIn(tag, at);
+    std::size_t bodyStart = open + at.size();
+    std::size_t closer = 0;
+    Character close = FindCloser(tag.substr(bodyStart), &closer);
+    if (close.Length == 0) return {};
+    return Replacing(Hint::StraightQuotes, open, bodyStart + closer + close.Length,
+                     {"\"", tag.substr(bodyStart, closer), "\""});
+}
+
+// A value opened by a double quote and closed by another kind: "text”.
+Mend MendClosingQuote(std::string_view tag, std::string_view quoted) {
+    std::size_t closer = 0;
+    Character close = FindCloser(quoted.substr(1), &closer);
+    if (close.Length == 0 || close.Value == '"') return {};
+    std::size_t at = OffsetIn(tag, quoted) + 1 + closer;
+    return Replacing(Hint::StraightQuotes, at, at + close.Length, {"\""});
+}
+
+// A value in backquotes, which end the tag: in ui:`text`, the tag is ui:
+// and what follows its closing backquote is text`, then the rest of the
+// tag that was meant and its own closing backquote.
+Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
+    std::size_t valueEnd = afterTag.find('`');
+    if (valueEnd == std::string_view::npos) return {};
+    std::size_t restEnd = afterTag.find('`', valueEnd + 1);
+    if (restEnd == std::string_view::npos) return {};
+    return Replacing(Hint::BackquoteEndsTag, tag.size(), tag.size(),
+                     {"\"", afterTag.substr(0, valueEnd), "\"", afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1)});
+}
+
+// A key split by a space: "u i" in u i:"text".
+Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
+    std::size_t spaces = OffsetIn(tag, at);
+    std::size_t next = tag.find_first_not_of(' ', spaces);
+    if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
+    std::size_t keyStart = OffsetIn(tag, key);
+    return Replacing(Hint::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart));
+}
+
+// The mend for the fault of tag, when it shows a usual mistake. afterTag is
+// what follows the tag's closing backquote in its line, for a value put in
+// backquotes; only the tag as the line holds it ends there.
+Mend FindMend(const Failure& failure, std::string_view tag, std::string_view afterTag) {
+    std::string_view key = failure.Key;
+    std::string_view at = failure.At;
+    switch (failure.Kind) {
+        case Fault::TagEmpty:
+        case Fault::TagOnlySpaces:
+        case Fault::TagWithoutUi: return MendMissingUi(tag);
+        case Fault::TagNoKey:
+            if (at[0] != '\t') return {};
+            return Replacing(Hint::TabBetweenEntries, OffsetIn(tag, at), OffsetIn(tag, at) + 1, {" "});
+        case Fault::TagNoColon: {
+            if (key.find_first_not_of(",;") == std::string_view::npos && (at[0] == ' ' || at[0] == '\t')) {
+                return Replacing(SeparatorHint(key[0]), OffsetIn(tag, key), OffsetIn(tag, at), {});
+            }
+            Mend mend = MendEquals(tag, key);
+            return mend.Kind != Hint::None || at[0] != ' ' ? mend : MendSplitKey(tag, key, at);
+        }
+        case Fault::TagEndAfterKey:
+            // A separator after the last entry.
+            if (key.find_first_not_of(",;") == std::string_view::npos) {
+                return Replacing(SeparatorHint(key[0]), OffsetIn(tag, key), tag.size(), {});
+            }
+            return MendEquals(tag, key);
+        case Fault::TagEndAfterColon: return afterTag.data() == nullptr ? Mend() : MendBackquotes(tag, afterTag);
+        case Fault::TagNoOpeningQuote: return MendOpeningQuote(tag, at);
+        case Fault::TagNoClosingQuote: return MendClosingQuote(tag, at);
+        default: return {};
+    }
+}
+
+// Writes tag with the mend made into *out; false when it does not fit.
+bool MakeMend(const Mend& mend, std::string_view tag, TextLine* out) {
+    std::size_t size = tag.size() - (mend.End - mend.Begin);
+    for (std::string_view piece : mend.Pieces) size += piece.size();
+    if (size >= TextLine::Capacity) return false;
+    out->Size = 0;
+    Append(*out, tag.substr(0, mend.Begin));
+    for (std::string_view piece : mend.Pieces) {
+        if (!piece.empty()) Append(*out, piece);
+    }
+    Append(*out, tag.substr(mend.End));
+    return true;
+}
+
+// How many mistakes a tag may have mended before the hint gives up.
+constexpr int MaxMends = 16;
+
+// The tag of a failure, as its line holds it, and what follows it there.
+bool FindTagInLine(const Failure& failure, std::string_view* tag, std::string_view* afterTag) {
+    std::string_view line = failure.Line;
+    std::size_t open = line.find('`');
+    std::size_t close = open == std::string_view::npos ? open : line.find('`', open + 1);
+    if (close == std::string_view::npos) return false;
+    *tag = line.substr(open + 1, close - open - 1);
+    *afterTag = line.substr(close + 1);
+    return true;
+}
+
+// Mends the tag of the failure one usual mistake at a time, and appends the
+// hint for the first one with the mended tag, once the tag reader accepts
+// it. Appends nothing when a fault on the way is not a usual mistake.
+void AppendMendedTag(TextLine& out, const Failure& failure) {
+    std::string_view tag;
+    std::string_view afterTag;
+    if (!FindTagInLine(failure, &tag, &afterTag)) return;
+    TextLine mended[2];
+    Mend first;
+    Failure fault = failure;
+    std::string_view current = tag;
+    for (int step = 0; step < MaxMends; ++step) {
+        Mend mend = FindMend(fault, current, afterTag);
+        if (mend.Kind == Hint::None || !MakeMend(mend, current, &mended[step % 2])) return;
+        if (step == 0) first = mend;
+        // Only the tag as the line holds it ends at its backquote.
+        if (mend.Kind == Hint::BackquoteEndsTag) afterTag = {};
+        current = View(mended[step % 2]);
+        if (!ReadsWithUi(current, &fault)) continue;
+        if (!ShowsAsItIs(current)) return;
+        AppendFilled(out, HintText(first.Kind), [&](TextLine& line, std::string_view name) {
+            if (name == "key") AppendQuotedKey(line, first.Key);
+            if (name == "char") AppendCodePoint(line, first.Found);
+            if (name == "tag") {
+                Append(line, "`");
+                Append(line, current);
+                Append(line, "`");
+            }
+        });
+        // A hint cut short would propose another tag. What does not fit is
+        // cut before a character or an escape, which takes at most ten bytes.
+        if (out.Size + 10 > TextLine::Capacity) out.Size = 0;
+        return;
+    }
+}
+
+// The help line of a failed tag, for a usual mistake that it shows.
+void AppendHint(TextLine& out, const Failure& failure) {
+    if (failure.Line.substr(0, 2) == "//") return Append(out, HintText(Hint::CommentedOutLine));
+    try {
+        AppendMendedTag(out, failure);
+    } catch (const std::bad_alloc&) {
+        // Reading a value with escapes takes memory; without it there is no hint.
+        out.Size = 0;
+    }
 }
 
 }  // namespace
@@ -292,7 +720,10 @@ Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure
     if (afterKey.empty()) return fail(Fault::TagEndAfterKey, afterKey);
     if (afterKey.size() == 1 && afterKey[0] == ':') return fail(Fault::TagEndAfterColon, afterKey.substr(1));
     if (afterKey[0] != ':' || afterKey.size() == 1) return fail(Fault::TagNoColon, afterKey.substr(0, 1));
-    if (afterKey[1] != '"') return fail(Fault::TagNoOpeningQuote, afterKey.substr(1, 1));
+    if (afterKey[1] != '"') {
+        std::string_view found = afterKey.substr(1);
+        return fail(Fault::TagNoOpeningQuote, found.substr(0, std::max<std::size_t>(1, Utf8ValidLength(found))));
+    }
 
     std::string_view quoted = afterKey.substr(1);
     std::size_t quotedLength = ScanQuotedValue(quoted, entry->DecodesToItself);
@@ -332,6 +763,7 @@ void DescribeTagFailure(const Failure& failure, Diagnostic& where) {
         Mark(where, failure.At, markKey ? failure.Key : failure.At);
     }
     AppendExplanation(where.Explanation, failure);
+    AppendHint(where.Help, failure);
 }
 
 }  // namespace platform

@@ -36,8 +36,10 @@ std::string_view TagOptionsText(std::string_view value);
 
 // Marks the bytes of a failed tag at fault, with the entry's key where the
 // fault is in how the entry is built, and says in words what is wrong and
-// how to mend it: "the value of ui has no closing double quote". A tag
+// how to mend it: "the value of "ui" has no closing double quote". A tag
 // without a ui entry is marked whole, backquotes included, as failure.At.
+// Where the fault shows a usual mistake, fills in where.Help with a hint;
+// the hints that need the whole tag read it from failure.Line.
 void DescribeTagFailure(const Failure& failure, Diagnostic& where);
 
 }  // namespace platform

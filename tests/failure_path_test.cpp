@@ -51,9 +51,10 @@ std::string JsonOnlyReport(int i, int lineNumber) {
     std::string column = std::to_string(11 + digits);
     std::string pad(13 + digits, ' ');
     return "a.go:" + number + ":" + column +
-           ": this struct tag has no ui entry (its keys: json); every tagged field needs one, such as ui:\"text\"\n" +
+           ": this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+           "ui:\"text\"\n" +
            gutter + number + " |     F" + std::to_string(i) + " string `json:\"f\"`\n" + std::string(5, ' ') + " | " +
-           pad + "^~~~~~~~~~\n";
+           pad + "^~~~~~~~~~\n" + "help: add a ui entry: `json:\"f\" ui:\"text\"`\n";
 }
 
 // A struct from line `first` on: its header, then the given field lines.
@@ -155,7 +156,9 @@ struct PathCase {
 };
 
 TEST(FailurePath, ShowsThePathSafelyButKeepsItInThePanicLine) {
-    const std::string location = ":2:8: this struct tag is empty\n    2 |     A int ``\n      |           ^~\n";
+    const std::string location =
+        ":2:8: this struct tag is empty\n    2 |     A int ``\n      |           ^~\nhelp: add a ui entry: "
+        "`ui:\"text\"`\n";
     const std::vector<PathCase> cases = {
         {"ESC, tag", "a\x1b[31m.go", true, "panic: tag does not exist\na\\x1b[31m.go" + location},
         {"U+202E, tag", "a\u202egp.go", true, "panic: tag does not exist\na\\u202egp.go" + location},
@@ -227,10 +230,11 @@ TEST(FailurePath, GivesNoLineNumberForAFileChangedWhileItWasRead) {
     EXPECT_EQ(stdoutText, Prompt + "[" + std::string(20000, 'o') + "]\n");
     EXPECT_EQ(test_support::ReadWholeFile(dir.Path + "/stderr"),
               "panic: tag does not exist\n"
-              "a.go: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+              "a.go: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
               "ui:\"text\"\n"
               "      |     F1 string `json:\"f\"`\n"
               "      |               ^~~~~~~~~~\n"
+              "help: add a ui entry: `json:\"f\" ui:\"text\"`\n"
               "note: the file changed while it was read, so the number of this line is not known\n");
 }
 
@@ -326,8 +330,9 @@ TEST(FailurePath, EveryDiagnosticOfParallelRunsWithLongPathsStaysWhole) {
         run.Stdin = test_support::ReadWholeFile(stdinPath);
         alone.push_back(LinesOf(test_support::RunProgram(golden_run::Binary, run).Stderr));
     }
-    ASSERT_EQ(alone[0].size(), 4u);
-    ASSERT_LE(alone[0][1].size() + alone[0][2].size() + alone[0][3].size() + 3, std::size_t{PIPE_BUF});
+    ASSERT_EQ(alone[0].size(), 5u);
+    ASSERT_LE(alone[0][1].size() + alone[0][2].size() + alone[0][3].size() + alone[0][4].size() + 4,
+              std::size_t{PIPE_BUF});
     EXPECT_NE(alone[0][1].find("/.../"), std::string::npos) << alone[0][1];
     ASSERT_EQ(alone[1].size(), 1u);
 
@@ -346,21 +351,22 @@ TEST(FailurePath, EveryDiagnosticOfParallelRunsWithLongPathsStaysWhole) {
     close(errors[0]);
     for (pid_t child : children) EXPECT_EQ(ExitStatusOf(child), 2);
 
-    // Each location line is followed by its echo and marker; a panic line
+    // Each location line is followed by its echo, marker and help; a panic line
     // may stand between runs' diagnostics, never inside one.
     std::vector<std::string> lines = LinesOf(shared);
     std::map<std::string, int> seen;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ++seen[lines[i]];
         if (lines[i] != alone[0][1]) continue;
-        ASSERT_LT(i + 2, lines.size());
+        ASSERT_LT(i + 3, lines.size());
         EXPECT_EQ(lines[i + 1], alone[0][2]) << "after the location line " << i;
         EXPECT_EQ(lines[i + 2], alone[0][3]) << "after the location line " << i;
+        EXPECT_EQ(lines[i + 3], alone[0][4]) << "after the location line " << i;
     }
     for (const std::vector<std::string>& kind : alone) {
         for (const std::string& line : kind) EXPECT_EQ(seen[line], Runs / 2) << line.substr(0, 80);
     }
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), 6u);
 }
 
 }  // namespace

@@ -100,26 +100,30 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
     ExpectReports({
         {"a tag without a ui entry names its keys", StructWith("\tName string `json:\"name\" xml:\"n\"`"), "",
          "panic: tag does not exist\n"
-         "a.go:2:14: this struct tag has no ui entry (its keys: json, xml); every tagged field needs one, such as "
-         "ui:\"text\"\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \"xml\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
          "    2 |     Name string `json:\"name\" xml:\"n\"`\n"
-         "      |                 ^~~~~~~~~~~~~~~~~~~~~\n"},
+         "      |                 ^~~~~~~~~~~~~~~~~~~~~\n"
+         "help: add a ui entry: `json:\"name\" xml:\"n\" ui:\"text\"`\n"},
         {"a ui key in capitals", StructWith("\tA int `Ui:\"a\" UI:\"b\"`"), "",
          "panic: tag does not exist\n"
-         "a.go:2:8: this struct tag has no ui entry (its keys: Ui, UI); every tagged field needs one, such as "
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"Ui\", \"UI\"); every tagged field needs one, such as "
          "ui:\"text\", and keys are case-sensitive\n"
          "    2 |     A int `Ui:\"a\" UI:\"b\"`\n"
-         "      |           ^~~~~~~~~~~~~~~\n"},
+         "      |           ^~~~~~~~~~~~~~~\n"
+         "help: write the key \"Ui\" in lower case: `ui:\"a\" UI:\"b\"`\n"},
         {"an empty tag", StructWith("\tA int ``"), "",
          "panic: tag does not exist\n"
          "a.go:2:8: this struct tag is empty\n"
          "    2 |     A int ``\n"
-         "      |           ^~\n"},
+         "      |           ^~\n"
+         "help: add a ui entry: `ui:\"text\"`\n"},
         {"a tag of spaces", StructWith("\tA int `   `"), "",
          "panic: tag does not exist\n"
          "a.go:2:8: this struct tag holds only spaces\n"
          "    2 |     A int `   `\n"
-         "      |           ^~~~~\n"},
+         "      |           ^~~~~\n"
+         "help: add a ui entry: `ui:\"text\"`\n"},
         {"a colon where a key should be", StructWith("\tA int `:\"x\"`"), "",
          "panic: bad syntax for struct tag key\n"
          "a.go:2:9: expected the key of an entry, found a colon: each entry is key:\"value\", and entries are "
@@ -130,7 +134,8 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "panic: bad syntax for struct tag key\n"
          "a.go:2:17: expected the key of an entry, found a tab: entries are separated by spaces, not tabs\n"
          "    2 |     A int `json:\"a\"    ui:\"b\"`\n"
-         "      |                    ^~~~\n"},
+         "      |                    ^~~~\n"
+         "help: put a space in place of the tab: `json:\"a\" ui:\"b\"`\n"},
         {"a control byte where a key should be", StructWith("\tA int `json:\"a\" \x01ui:\"b\"`"), "",
          "panic: bad syntax for struct tag key\n"
          "a.go:2:18: expected the key of an entry, found the control byte \\x01: each entry is key:\"value\", and "
@@ -139,76 +144,176 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "      |                     ^~~~\n"},
         {"a space before the colon", StructWith("\tA int `ui :\"x\"`"), "",
          "panic: bad syntax for struct tag pair\n"
-         "a.go:2:11: the key ui must be followed by a colon, found a space: no space may stand between a key and "
+         "a.go:2:11: the key \"ui\" must be followed by a colon, found a space: no space may stand between a key and "
          "its colon\n"
          "    2 |     A int `ui :\"x\"`\n"
          "      |            ~~^\n"},
         {"a tag that ends after its key", StructWith("\tA int `json:\"a\" ui`"), "",
          "panic: bad syntax for struct tag pair\n"
-         "a.go:2:20: the key ui must be followed by a colon and a double-quoted value, but the tag ends here\n"
+         "a.go:2:20: the key \"ui\" must be followed by a colon and a double-quoted value, but the tag ends here\n"
          "    2 |     A int `json:\"a\" ui`\n"
          "      |                     ~~^\n"},
         {"a tag that ends after the colon", StructWith("\tA int `ui:`"), "",
          "panic: bad syntax for struct tag pair\n"
-         "a.go:2:12: the key ui has a colon but no value: the tag ends here\n"
+         "a.go:2:12: the key \"ui\" has a colon but no value: the tag ends here\n"
          "    2 |     A int `ui:`\n"
          "      |            ~~~^\n"},
         {"a value without double quotes", StructWith("\tA int `ui:text`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:12: the value of ui must be in double quotes, found 't'\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found 't'\n"
          "    2 |     A int `ui:text`\n"
          "      |            ~~~^\n"},
         {"a value not closed", StructWith("\tA int `ui:\"a,b json:\\\"x\\\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:12: the value of ui has no closing double quote: the last one is escaped by the backslash before "
+         "a.go:2:12: the value of \"ui\" has no closing double quote: the last one is escaped by the backslash before "
          "it\n"
          "    2 |     A int `ui:\"a,b json:\\\"x\\\"`\n"
          "      |            ~~~^~~~~~~~~~~~~~~\n"},
         {"an unknown escape, after a good entry", StructWith("\tA int `ui:\"a,b\" json:\"x\\q\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:25: \\q in the value of json is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
-         "\\x, \\u, \\U and octal \\000 to \\377\n"
+         "a.go:2:25: \\q in the value of \"json\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ "
+         "\\\", \\x, \\u, \\U and octal \\000 to \\377\n"
          "    2 |     A int `ui:\"a,b\" json:\"x\\q\"`\n"
          "      |                            ^~\n"},
         // \8 and \9 are no octal digits: the escape is the backslash and
         // the digit alone, whatever follows.
         {"\\8 is not an escape", StructWith("\tA int `ui:\"\\8\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:13: \\8 in the value of ui is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
+         "a.go:2:13: \\8 in the value of \"ui\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ "
+         "\\\", "
          "\\x, \\u, \\U and octal \\000 to \\377\n"
          "    2 |     A int `ui:\"\\8\"`\n"
          "      |                ^~\n"},
         {"\\9 before digits is not an escape", StructWith("\tA int `ui:\"a,\\912\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:15: \\9 in the value of ui is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ \\\", "
+         "a.go:2:15: \\9 in the value of \"ui\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ "
+         "\\\", "
          "\\x, \\u, \\U and octal \\000 to \\377\n"
          "    2 |     A int `ui:\"a,\\912\"`\n"
          "      |                  ^~\n"},
         {"an escaped single quote", StructWith("\tA int `ui:\"it\\'s\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:15: \\' in the value of ui is not an escape: a single quote needs no backslash\n"
+         "a.go:2:15: \\' in the value of \"ui\" is not an escape: a single quote needs no backslash\n"
          "    2 |     A int `ui:\"it\\'s\"`\n"
          "      |                  ^~\n"},
         {"a surrogate", StructWith("\tA int `ui:\"\\ud800\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:13: \\ud800 in the value of ui is a surrogate half, which is not a character\n"
+         "a.go:2:13: \\ud800 in the value of \"ui\" is a surrogate half, which is not a character\n"
          "    2 |     A int `ui:\"\\ud800\"`\n"
          "      |                ^~~~~~\n"},
         {"above the last character", StructWith("\tA int `ui:\"a,\\U00110000\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:15: \\U00110000 in the value of ui is above \\U0010ffff, the largest character\n"
+         "a.go:2:15: \\U00110000 in the value of \"ui\" is above \\U0010ffff, the largest character\n"
          "    2 |     A int `ui:\"a,\\U00110000\"`\n"
          "      |                  ^~~~~~~~~~\n"},
         {"an octal escape above a byte", StructWith("\tA int `ui:\"\\400\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:13: \\400 in the value of ui is above \\377, the largest byte\n"
+         "a.go:2:13: \\400 in the value of \"ui\" is above \\377, the largest byte\n"
          "    2 |     A int `ui:\"\\400\"`\n"
          "      |                ^~~~\n"},
         {"a hexadecimal escape cut short", StructWith("\tA int `ui:\"\\x4\"`"), "",
          "panic: bad syntax for struct tag value\n"
-         "a.go:2:13: \\x4 in the value of ui is cut short: \\x takes two hexadecimal digits\n"
+         "a.go:2:13: \\x4 in the value of \"ui\" is cut short: \\x takes two hexadecimal digits\n"
          "    2 |     A int `ui:\"\\x4\"`\n"
          "      |                ^~~\n"},
+    });
+}
+
+// One case for each usual mistake that the help line names, with the tag
+// mended, and cases where no help is given as none is sure.
+TEST(FailureReport, GivesAHelpLineForAUsualMistake) {
+    ExpectReports({
+        {"a comma between entries", StructWith("\tName string `json:\"name\",ui:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \",ui\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
+         "    2 |     Name string `json:\"name\",ui:\"text\"`\n"
+         "      |                 ^~~~~~~~~~~~~~~~~~~~~~~\n"
+         "help: entries are separated by spaces, not commas: `json:\"name\" ui:\"text\"`\n"},
+        {"a comma and a space between entries", StructWith("\tName string `json:\"name\", ui:\"text\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:27: the key \",\" must be followed by a colon, found a space\n"
+         "    2 |     Name string `json:\"name\", ui:\"text\"`\n"
+         "      |                             ~^\n"
+         "help: entries are separated by spaces, not commas: `json:\"name\" ui:\"text\"`\n"},
+        {"a semicolon between entries", StructWith("\tName string `json:\"name\";ui:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:14: this struct tag has no ui entry (its keys: \"json\", \";ui\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
+         "    2 |     Name string `json:\"name\";ui:\"text\"`\n"
+         "      |                 ^~~~~~~~~~~~~~~~~~~~~~~\n"
+         "help: entries are separated by spaces, not semicolons: `json:\"name\" ui:\"text\"`\n"},
+        {"an equals sign for the colon", StructWith("\tA int `ui=\"text\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:12: the key \"ui=\" must be followed by a colon, found a double quote\n"
+         "    2 |     A int `ui=\"text\"`\n"
+         "      |            ~~~^\n"
+         "help: a colon, not an equals sign, stands between a key and its value: `ui:\"text\"`\n"},
+        {"curly quotes around the value", StructWith("\tA int `ui:“text”`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found “ (U+201C)\n"
+         "    2 |     A int `ui:“text”`\n"
+         "      |            ~~~^\n"
+         "help: write the value in straight double quotes: `ui:\"text\"`\n"},
+        {"single quotes around the value", StructWith("\tA int `ui:'text'`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found a single quote: struct tag values take double "
+         "quotes\n"
+         "    2 |     A int `ui:'text'`\n"
+         "      |            ~~~^\n"
+         "help: write the value in straight double quotes: `ui:\"text\"`\n"},
+        {"backquotes around the value", StructWith("\tA int `ui:`text``"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:12: the key \"ui\" has a colon but no value: the tag ends here\n"
+         "    2 |     A int `ui:`text``\n"
+         "      |            ~~~^\n"
+         "help: the backquote before the value ends the tag; write the value in double quotes: `ui:\"text\"`\n"},
+        {"ui misspelt", StructWith("\tA int `json:\"a\" iu:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"json\", \"iu\"); every tagged field needs one, such "
+         "as ui:\"text\"\n"
+         "    2 |     A int `json:\"a\" iu:\"text\"`\n"
+         "      |           ^~~~~~~~~~~~~~~~~~~~\n"
+         "help: \"iu\" looks like \"ui\" misspelt: `json:\"a\" ui:\"text\"`\n"},
+        {"ui split by a space", StructWith("\tA int `u i:\"text\"`"), "",
+         "panic: bad syntax for struct tag pair\n"
+         "a.go:2:10: the key \"u\" must be followed by a colon, found a space\n"
+         "    2 |     A int `u i:\"text\"`\n"
+         "      |            ~^\n"
+         "help: \"u i\" looks like \"ui\" misspelt: `ui:\"text\"`\n"},
+        {"ui behind a no-break space", StructWith("\tA int `json:\"a\"\u00a0ui:\"text\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"json\", \"\\u00a0ui\"); every tagged field needs one, "
+         "such as ui:\"text\"\n"
+         "    2 |     A int `json:\"a\"\\u00a0ui:\"text\"`\n"
+         "      |           ^~~~~~~~~~~~~~~~~~~~~~~~~\n"
+         "help: U+00A0 is not a plain space, so the key is \"\\u00a0ui\", not \"ui\": `json:\"a\" ui:\"text\"`\n"},
+        {"a commented-out field line", StructWith("\t// Old string `json:\"old\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     // Old string `json:\"old\"`\n"
+         "      |                   ^~~~~~~~~~~~\n"
+         "help: this line is a comment, but its tag is still read, as the scan does not know comments: delete the "
+         "line, or the backquotes in it\n"},
+        {"no hint: a fix for the comma would still fail", StructWith("\tA int `json:\"a\",ui:\"b\\q\"`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:23: \\q in the value of \",ui\" is not an escape: the escapes are \\a \\b \\f \\n \\r \\t \\v \\\\ "
+         "\\\", \\x, \\u, \\U and octal \\000 to \\377\n"
+         "    2 |     A int `json:\"a\",ui:\"b\\q\"`\n"
+         "      |                          ^~\n"},
+        {"no hint: a value without quotes", StructWith("\tA int `ui:テキスト`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:12: the value of \"ui\" must be in double quotes, found テ (U+30C6)\n"
+         "    2 |     A int `ui:テキスト`\n"
+         "      |            ~~~^~\n"},
+        {"a key near ui that is a key of its own: a ui entry is added", StructWith("\tA int `uri:\"id\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"uri\"); every tagged field needs one, such as "
+         "ui:\"text\"\n"
+         "    2 |     A int `uri:\"id\"`\n"
+         "      |           ^~~~~~~~~~\n"
+         "help: add a ui entry: `uri:\"id\" ui:\"text\"`\n"},
     });
 }
 
@@ -218,29 +323,33 @@ TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
         {"an escape sequence and invalid UTF-8 are shown escaped",
          StructWith("\tA\x1b[31m\xff\xc2\x9b int `json:\"x\"` // \xe2\x80\xae"), "",
          "panic: tag does not exist\n"
-         "a.go:2:16: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+         "a.go:2:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
          "ui:\"text\"\n"
          "    2 |     A\\x1b[31m\\xff\\u009b int `json:\"x\"` // \\u202e\n"
-         "      |                             ^~~~~~~~~~\n"},
+         "      |                             ^~~~~~~~~~\n"
+         "help: add a ui entry: `json:\"x\" ui:\"text\"`\n"},
         {"wide characters before the mark", StructWith("\t名前 string `json:\"x\"`"), "",
          "panic: tag does not exist\n"
-         "a.go:2:16: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+         "a.go:2:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
          "ui:\"text\"\n"
          "    2 |     名前 string `json:\"x\"`\n"
-         "      |                 ^~~~~~~~~~\n"},
+         "      |                 ^~~~~~~~~~\n"
+         "help: add a ui entry: `json:\"x\" ui:\"text\"`\n"},
         {"a wide line is shown as its start and a window around the mark", StructWith(wide), "",
          "panic: tag does not exist\n"
-         "a.go:2:202: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as "
+         "a.go:2:202: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
          "ui:\"text\"\n"
          "    2 |     Name map[string]aaaa..." +
              std::string(39, 'a') + " `json:\"x\"` " + std::string(25, 'b') +
              "...\n"
              "      | " +
-             std::string(24 + 3 + 40, ' ') + "^~~~~~~~~~\n"},
+             std::string(24 + 3 + 40, ' ') +
+             "^~~~~~~~~~\n"
+             "help: add a ui entry: `json:\"x\" ui:\"text\"`\n"},
         {"crlf lines count once and lose their carriage return",
          "package a\r\n\r\ntype User struct {\r\n\tA int `ui:\"a,b\"`\r\n\tB int `ui:x`\r\n}\r\n", "[b]\n",
          "panic: bad syntax for struct tag value\n"
-         "a.go:5:12: the value of ui must be in double quotes, found 'x'\n"
+         "a.go:5:12: the value of \"ui\" must be in double quotes, found 'x'\n"
          "    5 |     B int `ui:x`\n"
          "      |            ~~~^\n"},
     });
@@ -253,10 +362,12 @@ TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
         "panic: tag does not exist\n"
         "a.go:" +
         line +
-        ":14: this struct tag has no ui entry (its keys: json); every tagged field needs one, such as ui:\"text\"\n" +
+        ":14: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+        "ui:\"text\"\n" +
         std::string(6 - line.size(), ' ') + line +
         " |     Name string `json:\"name\"`\n"
-        "       |                 ^~~~~~~~~~~~~\n";
+        "       |                 ^~~~~~~~~~~~~\n"
+        "help: add a ui entry: `json:\"name\" ui:\"text\"`\n";
     std::string fromStdin = missingUi;
     fromStdin.replace(fromStdin.find("a.go"), 4, "/dev/stdin");
     const std::string tooLong = Filler(FillerLines) + "var table = []byte{" + std::string(70000, '1') + "}\n";
@@ -315,7 +426,7 @@ TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
 using golden_run::LinesOf;
 
 TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
-    // Half of the runs fail on a tag, with a report of four lines, half on
+    // Half of the runs fail on a tag, with a report of five lines, half on
     // a missing file, with one line; all write to one pipe at once.
     // Fewer under a wrapper such as valgrind, which is slow to start.
     const int Runs = test_support::RunsWrapped() ? 40 : 400;
@@ -331,7 +442,7 @@ TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
         std::vector<std::string> alone = LinesOf(test_support::RunProgram(golden_run::Binary, run).Stderr);
         for (int i = 0; i < Runs / 2; ++i) expected.insert(alone.begin(), alone.end());
     }
-    ASSERT_EQ(expected.size(), static_cast<std::size_t>(Runs / 2 * 5));
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(Runs / 2 * 6));
 
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);

@@ -56,7 +56,10 @@ bool TagFails(std::string_view line, std::string* scratch, platform::Failure* fa
     std::size_t endBacktip = field.find('`', startBacktip + 1);
     if (endBacktip == std::string_view::npos) return false;
     std::string_view uiTags;
-    return !FindUiTag(field.substr(startBacktip, endBacktip - startBacktip + 1), scratch, &uiTags, failure);
+    if (FindUiTag(field.substr(startBacktip, endBacktip - startBacktip + 1), scratch, &uiTags, failure)) return false;
+    // The hints of the report look at the whole line, as for the first fault.
+    failure->Line = field;
+    return true;
 }
 
 void WriteNote(std::string_view path, std::uint64_t lineNumber, Note note, std::uint64_t count = 0, int errnum = 0) {

@@ -47,13 +47,20 @@ void WriteOptionsLine(std::string_view uiTags, const platform::Console& console)
     platform::WriteStandardOutput({line, size});
 }
 
+// Ends the run with a failure of the tag in field, the line that the hints
+// of its report look at.
+[[noreturn]] void RaiseTagFailure(platform::Failure failure, std::string_view field) {
+    failure.Line = field;
+    platform::Raise(failure);
+}
+
 // Reads the whole tag, backquotes included, so that a syntax error anywhere
 // in it ends the run, and writes the options of its first ui entry.
-void WriteUiOptions(std::string_view quotedTag, const platform::Console& console) {
+void WriteUiOptions(std::string_view quotedTag, std::string_view field, const platform::Console& console) {
     std::string scratch;
     std::string_view uiTags;
     platform::Failure failure;
-    if (!FindUiTag(quotedTag, &scratch, &uiTags, &failure)) platform::Raise(failure);
+    if (!FindUiTag(quotedTag, &scratch, &uiTags, &failure)) RaiseTagFailure(failure, field);
     WriteOptionsLine(uiTags, console);
 }
 
@@ -66,7 +73,7 @@ std::optional<types::Field> SplitStructField(std::string_view field, const platf
     if (startBacktip == std::string_view::npos) {
         startBacktip = field.size();
     } else if (std::size_t endBacktip = field.find('`', startBacktip + 1); endBacktip != std::string_view::npos) {
-        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1), console);
+        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1), field, console);
     }
 
     // The line came trimmed, so only the end before a backquote can hold
