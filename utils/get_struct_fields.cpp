@@ -28,11 +28,15 @@ constexpr std::size_t FirstCapacity = 64;
 // not.
 constexpr std::size_t EightfoldUpTo = std::size_t{1} << 20;
 
-void Append(std::vector<types::Field>& fields, types::Field&& field) {
+// Makes the field in its place at the end of the list, so that it is not
+// moved there.
+void Append(std::vector<types::Field>& fields, std::string_view name, std::string_view dataType) {
     if (fields.size() == fields.capacity() && fields.capacity() < EightfoldUpTo) {
         fields.reserve(std::max(FirstCapacity, fields.capacity() * GrowthFactor));
     }
-    fields.push_back(std::move(field));
+    types::Field& field = fields.emplace_back();
+    field.Name.assign(name);
+    field.Type.assign(dataType);
 }
 
 // A line too long to show whole: its number and the first of its columns,
@@ -105,16 +109,18 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
 
         auto opening = static_cast<long long>(platform::CountByte(line, '{'));
         auto closing = static_cast<long long>(platform::CountByte(line, '}'));
-        std::optional<types::Field> field;
+        std::string_view name;
+        std::string_view dataType;
+        bool found = false;
         try {
-            field = SplitStructField(platform::TrimSpace(line));
+            found = SplitStructField(platform::TrimSpace(line), &name, &dataType);
         } catch (const platform::Panic& panic) {
             // Only a failure in the line is reported here; any other goes on to main.
             if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
             EndWithFailureIn(file, reader, line, panic);
         }
         bracketsCount += opening - closing;
-        if (field) Append(structFields, std::move(*field));
+        if (found) Append(structFields, name, dataType);
     }
     return structFields;
 }

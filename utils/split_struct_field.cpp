@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/byte_search.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/struct_tag.h"
@@ -67,10 +66,20 @@ void WriteUiOptions(std::string_view quotedTag) {
     WriteOptionsLine(*uiTags);
 }
 
+// Whether "type" occurs in the line. It is looked for by its "y", a letter
+// that field lines seldom hold, so that a line without it is passed over in
+// one search.
+bool HoldsType(std::string_view line) {
+    for (std::size_t y = line.find('y', 1); y != std::string_view::npos; y = line.find('y', y + 1)) {
+        if (line.substr(y - 1, 4) == "type") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::optional<types::Field> SplitStructField(std::string_view field) {
-    if (platform::FindBytes(field, "type") != std::string_view::npos) return std::nullopt;
+bool SplitStructField(std::string_view field, std::string_view* name, std::string_view* dataType) {
+    if (HoldsType(field)) return false;
 
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) {
@@ -80,16 +89,23 @@ std::optional<types::Field> SplitStructField(std::string_view field) {
     }
 
     // The line came trimmed, so only the end before a backquote can hold
-    // white space. Only the first two pieces between single spaces matter;
-    // the rest of the line is ignored.
+    // white space, and the name, which starts the line, only at its end.
+    // Only the first two pieces between single spaces matter; the rest of
+    // the line is ignored.
     std::string_view declaration = platform::TrimTrailingSpace(field.substr(0, startBacktip));
     std::size_t firstSpace = declaration.find(' ');
-    if (firstSpace == std::string_view::npos) return std::nullopt;
-    std::string_view name = declaration.substr(0, firstSpace);
+    if (firstSpace == std::string_view::npos) return false;
     std::string_view rest = declaration.substr(firstSpace + 1);
-    std::string_view dataType = rest.substr(0, rest.find(' '));
+    *name = platform::TrimTrailingSpace(declaration.substr(0, firstSpace));
+    *dataType = platform::TrimSpace(rest.substr(0, rest.find(' ')));
+    return true;
+}
 
-    return types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
+std::optional<types::Field> SplitStructField(std::string_view field) {
+    std::string_view name;
+    std::string_view dataType;
+    if (!SplitStructField(field, &name, &dataType)) return std::nullopt;
+    return types::Field{std::string(name), std::string(dataType), {}};
 }
 
 }  // namespace utils
