@@ -66,20 +66,10 @@ void WriteUiOptions(std::string_view quotedTag) {
     WriteOptionsLine(*uiTags);
 }
 
-// Whether "type" occurs in the line. It is looked for by its "y", a letter
-// that field lines seldom hold, so that a line without it is passed over in
-// one search.
-bool HoldsType(std::string_view line) {
-    for (std::size_t y = line.find('y', 1); y != std::string_view::npos; y = line.find('y', y + 1)) {
-        if (line.substr(y - 1, 4) == "type") return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool SplitStructField(std::string_view field, std::string_view* name, std::string_view* dataType) {
-    if (HoldsType(field)) return false;
+    if (field.find("type") != std::string_view::npos) return false;
 
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) {
