@@ -28,15 +28,11 @@ constexpr std::size_t FirstCapacity = 64;
 // not.
 constexpr std::size_t EightfoldUpTo = std::size_t{1} << 20;
 
-// Makes the field in its place at the end of the list, so that it is not
-// moved there.
-void Append(std::vector<types::Field>& fields, std::string_view name, std::string_view dataType) {
+void Append(std::vector<types::Field>& fields, types::Field&& field) {
     if (fields.size() == fields.capacity() && fields.capacity() < EightfoldUpTo) {
         fields.reserve(std::max(FirstCapacity, fields.capacity() * GrowthFactor));
     }
-    types::Field& field = fields.emplace_back();
-    field.Name.assign(name);
-    field.Type.assign(dataType);
+    fields.push_back(std::move(field));
 }
 
 // A line too long to show whole: its number and the first of its columns,
@@ -109,18 +105,16 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
 
         auto opening = static_cast<long long>(platform::CountByte(line, '{'));
         auto closing = static_cast<long long>(platform::CountByte(line, '}'));
-        std::string_view name;
-        std::string_view dataType;
-        bool found = false;
         try {
-            found = SplitStructField(platform::TrimSpace(line), &name, &dataType);
+            if (std::optional<types::Field> field = SplitStructField(platform::TrimSpace(line))) {
+                Append(structFields, std::move(*field));
+            }
         } catch (const platform::Panic& panic) {
             // Only a failure in the line is reported here; any other goes on to main.
             if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
             EndWithFailureIn(file, reader, line, panic);
         }
         bracketsCount += opening - closing;
-        if (found) Append(structFields, name, dataType);
     }
     return structFields;
 }

@@ -68,8 +68,8 @@ void WriteUiOptions(std::string_view quotedTag) {
 
 }  // namespace
 
-bool SplitStructField(std::string_view field, std::string_view* name, std::string_view* dataType) {
-    if (field.find("type") != std::string_view::npos) return false;
+std::optional<types::Field> SplitStructField(std::string_view field) {
+    if (field.find("type") != std::string_view::npos) return std::nullopt;
 
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) {
@@ -79,23 +79,16 @@ bool SplitStructField(std::string_view field, std::string_view* name, std::strin
     }
 
     // The line came trimmed, so only the end before a backquote can hold
-    // white space, and the name, which starts the line, only at its end.
-    // Only the first two pieces between single spaces matter; the rest of
-    // the line is ignored.
+    // white space. Only the first two pieces between single spaces matter;
+    // the rest of the line is ignored.
     std::string_view declaration = platform::TrimTrailingSpace(field.substr(0, startBacktip));
     std::size_t firstSpace = declaration.find(' ');
-    if (firstSpace == std::string_view::npos) return false;
+    if (firstSpace == std::string_view::npos) return std::nullopt;
+    std::string_view name = declaration.substr(0, firstSpace);
     std::string_view rest = declaration.substr(firstSpace + 1);
-    *name = platform::TrimTrailingSpace(declaration.substr(0, firstSpace));
-    *dataType = platform::TrimSpace(rest.substr(0, rest.find(' ')));
-    return true;
-}
+    std::string_view dataType = rest.substr(0, rest.find(' '));
 
-std::optional<types::Field> SplitStructField(std::string_view field) {
-    std::string_view name;
-    std::string_view dataType;
-    if (!SplitStructField(field, &name, &dataType)) return std::nullopt;
-    return types::Field{std::string(name), std::string(dataType), {}};
+    return types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
 }
 
 }  // namespace utils
