@@ -69,6 +69,8 @@ void WriteUiOptions(std::string_view quotedTag) {
 }  // namespace
 
 std::optional<types::Field> SplitStructField(std::string_view field) {
+    // The string's own find: on a text as short as one line, memmem costs
+    // more in setting up than in searching.
     if (field.find("type") != std::string_view::npos) return std::nullopt;
 
     std::size_t startBacktip = field.find('`');
