@@ -16,7 +16,7 @@ SearchKernel FastestSearchKernel();
 
 // The index of the first occurrence of needle in haystack, or npos. An empty
 // needle occurs at 0. FindBytesWith uses kernel, which the processor must
-// run; FindBytes uses memmem, the best for short texts such as one line.
+// run; FindBytes uses memmem.
 std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::string_view needle);
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 

@@ -77,16 +77,16 @@ std::vector<types::Field> GetStructFields(const platform::File& file, std::strin
 
         auto opening = static_cast<long long>(platform::CountByte(line, '{'));
         auto closing = static_cast<long long>(platform::CountByte(line, '}'));
-        std::optional<types::Field> field;
         try {
-            field = SplitStructField(platform::TrimSpace(line), console);
+            if (std::optional<types::Field> field = SplitStructField(platform::TrimSpace(line), console)) {
+                Append(structFields, std::move(*field));
+            }
         } catch (const platform::Panic& panic) {
             // Only a failure in the line is reported here; any other goes on to main.
             if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
             ReportStructFaults(file, &reader, line, panic, bracketsCount);
         }
         bracketsCount += opening - closing;
-        if (field) Append(structFields, std::move(*field));
     }
     return structFields;
 }

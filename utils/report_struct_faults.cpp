@@ -50,7 +50,7 @@ void Describe(const platform::Failure& failure, std::string_view line, std::uint
 // fails; it writes nothing.
 bool TagFails(std::string_view line, std::string* scratch, platform::Failure* failure) {
     std::string_view field = platform::TrimSpace(line);
-    if (platform::FindBytes(field, "type") != std::string_view::npos) return false;
+    if (field.find("type") != std::string_view::npos) return false;
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) return false;
     std::size_t endBacktip = field.find('`', startBacktip + 1);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/byte_search.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/struct_tag.h"
@@ -67,7 +66,9 @@ void WriteUiOptions(std::string_view quotedTag, std::string_view field, const pl
 }  // namespace
 
 std::optional<types::Field> SplitStructField(std::string_view field, const platform::Console& console) {
-    if (platform::FindBytes(field, "type") != std::string_view::npos) return std::nullopt;
+    // The string's own find: on a text as short as one line, memmem costs
+    // more in setting up than in searching.
+    if (field.find("type") != std::string_view::npos) return std::nullopt;
 
     std::size_t startBacktip = field.find('`');
     if (startBacktip == std::string_view::npos) {
