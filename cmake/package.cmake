@@ -59,7 +59,9 @@ endif()
 
 install(TARGETS uifields RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${manual_page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${copyright_file}" "${changelog}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Not CMAKE_INSTALL_DOCDIR, which names the project that first included
+# GNUInstallDirs, maybe one that builds uifields inside it.
+install(FILES "${copyright_file}" "${changelog}" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/uifields)
 
 if(NOT uifields_is_top_level)
     return()
