@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -250,6 +251,10 @@ int RunWithFirstErrorWriteFailing(const test_support::TempDir& dir, int in, int 
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(dir.Path.c_str()) != 0) _exit(127);
+        // A tool built with the sanitizers: LeakSanitizer cannot run under ptrace.
+        const char* options = getenv("ASAN_OPTIONS");
+        std::string leaksOff = std::string(options == nullptr ? "" : options) + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", leaksOff.c_str(), 1);
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         raise(SIGSTOP);
         execl(golden_run::Binary.c_str(), golden_run::Binary.c_str(), static_cast<char*>(nullptr));
