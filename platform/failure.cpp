@@ -89,6 +89,23 @@ constexpr std::string_view Hints[] = {
     "the backquotes in it",
 };
 
+// In the order of Name.
+constexpr std::string_view Names[] = {
+    "the end of the tag",
+    "a space",
+    "a tab",
+    "a colon",
+    "a double quote",
+    "a single quote",
+    "a backslash",
+    "the control byte {at}",
+    "'{at}'",
+    "the byte {at}",
+    "{at} ({code})",
+    "{code}",
+    " and {count} more",
+};
+
 constexpr bool FaultsInOrder() {
     for (std::size_t i = 0; i < std::size(Faults); ++i) {
         if (static_cast<std::size_t>(Faults[i].Kind) != i) return false;
@@ -98,6 +115,7 @@ constexpr bool FaultsInOrder() {
 static_assert(FaultsInOrder(), "the fault table must follow the order of Fault, every fault in it");
 static_assert(static_cast<std::size_t>(Note::CheckEndsAtLongLine) + 1 == std::size(Notes), "a text for every note");
 static_assert(static_cast<std::size_t>(Hint::CommentedOutLine) + 1 == std::size(Hints), "a text for every hint");
+static_assert(static_cast<std::size_t>(Name::MoreKeys) + 1 == std::size(Names), "a text for every name");
 
 }  // namespace
 
@@ -121,6 +139,10 @@ std::string_view StableText(Fault fault) {
 
 std::string_view ExplanationOf(Fault fault) {
     return Faults[static_cast<std::size_t>(fault)].Explanation;
+}
+
+std::string_view NameText(Name name) {
+    return Names[static_cast<std::size_t>(name)];
 }
 
 std::string_view NoteText(Note note) {

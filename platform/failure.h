@@ -104,6 +104,27 @@ enum class Note : unsigned char {
 
 std::string_view NoteText(Note note);
 
+// How an explanation names what stands at a fault, with {at} the bytes at
+// fault and {code} the character's code point, and how it ends a list of
+// keys, with {count}.
+enum class Name : unsigned char {
+    EndOfTag,
+    Space,
+    Tab,
+    Colon,
+    DoubleQuote,
+    SingleQuote,
+    Backslash,
+    ControlByte,
+    OtherAscii,
+    InvalidByte,
+    Character,
+    Unprintable,
+    MoreKeys,
+};
+
+std::string_view NameText(Name name);
+
 // A help line for a fault of a struct tag, given where a usual mistake is
 // recognised, with the places where the particulars go: {tag} the tag as it
 // reads when mended, backquotes included, {key} the key at fault, {char}

@@ -200,40 +200,39 @@ bool ShowsAsItIs(std::string_view bytes) {
 // Names the character at the front of at for a person: "a colon", "'x'",
 // "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a character
 // that is not shown as it is or that looks like a plain space.
-void AppendCharacterName(TextLine& out, std::string_view at) {
-    if (at.empty()) return Append(out, "the end of the tag");
+Name NameOfFront(std::string_view at, std::size_t* length) {
+    *length = 1;
+    if (at.empty()) return Name::EndOfTag;
     switch (at[0]) {
-        case ' ': return Append(out, "a space");
-        case '\t': return Append(out, "a tab");
-        case ':': return Append(out, "a colon");
-        case '"': return Append(out, "a double quote");
-        case '\'': return Append(out, "a single quote");
-        case '\\': return Append(out, "a backslash");
+        case ' ': return Name::Space;
+        case '\t': return Name::Tab;
+        case ':': return Name::Colon;
+        case '"': return Name::DoubleQuote;
+        case '\'': return Name::SingleQuote;
+        case '\\': return Name::Backslash;
         default: break;
     }
     auto lead = static_cast<unsigned char>(at[0]);
-    if (lead < 0x20 || lead == 0x7F) {
-        Append(out, "the control byte ");
-        return AppendEscaped(out, at.substr(0, 1));
+    if (lead < 0x20 || lead == 0x7F) return Name::ControlByte;
+    if (lead < 0x80) return Name::OtherAscii;
+    *length = Utf8ValidLength(at);
+    if (*length == 0) {
+        *length = 1;
+        return Name::InvalidByte;
     }
-    if (lead < 0x80) {
-        Append(out, "'");
-        Append(out, at.substr(0, 1));
-        return Append(out, "'");
-    }
-    std::size_t length = Utf8ValidLength(at);
-    if (length == 0) {
-        Append(out, "the byte ");
-        return AppendEscaped(out, at.substr(0, 1));
-    }
+    std::string_view character = at.substr(0, *length);
+    bool plain = ShowsAsItIs(character) && !IsOtherSpace(DecodeUtf8(character));
+    return plain ? Name::Character : Name::Unprintable;
+}
+
+void AppendCharacterName(TextLine& out, std::string_view at) {
+    std::size_t length = 0;
+    Name name = NameOfFront(at, &length);
     std::string_view character = at.substr(0, length);
-    if (ShowsAsItIs(character) && !IsOtherSpace(DecodeUtf8(character))) {
-        Append(out, character);
-        Append(out, " (");
-        AppendCodePoint(out, DecodeUtf8(character));
-        return Append(out, ")");
-    }
-    AppendCodePoint(out, DecodeUtf8(character));
+    AppendFilled(out, NameText(name), [&](TextLine& line, std::string_view place) {
+        if (place == "at") AppendEscaped(line, character);
+        if (place == "code") AppendCodePoint(line, DecodeUtf8(character));
+    });
 }
 
 // A key as a person reads it: in double quotes and escaped, a backslash
@@ -297,9 +296,8 @@ void AppendKeys(TextLine& out, std::string_view tag) {
         AppendQuotedKey(out, entry.Key);
     }
     if (keys > KeysNamed) {
-        Append(out, " and ");
-        AppendNumber(out, keys - KeysNamed);
-        Append(out, " more");
+        AppendFilled(out, NameText(Name::MoreKeys),
+                     [&](TextLine& line, std::string_view) { AppendNumber(line, keys - KeysNamed); });
     }
 }
 
