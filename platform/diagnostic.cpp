@@ -317,7 +317,6 @@ void Mark(Diagnostic& where, std::string_view caret, std::string_view marked) {
 void Locate(Diagnostic& where, std::uint64_t lineNumber, std::string_view line) {
     auto offset = [&](const char* at) { return static_cast<std::size_t>(at - line.data()); };
     MarkedLine marked{line, offset(where.Caret), offset(where.MarkBegin), offset(where.MarkEnd)};
-    where.Located = true;
     where.LineNumber = lineNumber;
     where.Column = marked.Caret + 1;
     RenderMarkedLine(marked, lineNumber, where.Echo, where.Marker);

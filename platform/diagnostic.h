@@ -47,7 +47,6 @@ struct Diagnostic {
     const char* MarkBegin = nullptr;
     const char* MarkEnd = nullptr;
     TextLine Explanation;
-    bool Located = false;
     std::uint64_t LineNumber = 0;  // 0 when it could not be told
     std::uint64_t Column = 0;      // of the caret's byte in the line as read, from 1
     bool FileChanged = false;      // the file no longer holds the line, so it has no number

@@ -51,7 +51,11 @@ std::string_view TextOf(const ShownCharacter& shown) {
 
 std::size_t ShownSize(std::string_view path) {
     std::size_t size = 0;
-    for (; !path.empty(); path.remove_prefix(ShowFront(path).Length)) size += ShowFront(path).TextSize;
+    while (!path.empty()) {
+        ShownCharacter shown = ShowFront(path);
+        size += shown.TextSize;
+        path.remove_prefix(shown.Length);
+    }
     return size;
 }
 
