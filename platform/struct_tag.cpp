@@ -236,24 +236,17 @@ void AppendCharacterName(TextLine& out, std::string_view at) {
 }
 
 // A key as a person reads it: in double quotes and escaped, a backslash
-// doubled so that it is not taken for the start of an escape, and spaces
-// other than the plain one as \uHHHH, so that " ui" shows what it holds.
+// doubled so that it is not taken for the start of an escape. Spaces other
+// than the plain one are among what AppendEscaped shows as \uHHHH, so that
+// " ui" shows what it holds.
 void AppendQuotedKey(TextLine& out, std::string_view key) {
-    static const char hex[] = "0123456789abcdef";
     Append(out, "\"");
-    for (std::size_t at = 0; at < key.size();) {
-        Character c = FrontCharacter(key.substr(at));
-        if (c.Value == '\\') {
-            Append(out, "\\\\");
-        } else if (c.Length > 1 && IsOtherSpace(c.Value)) {
-            char escape[] = {
-                '\\', 'u', hex[c.Value >> 12], hex[c.Value >> 8 & 15], hex[c.Value >> 4 & 15], hex[c.Value & 15]};
-            Append(out, {escape, sizeof escape});
-        } else {
-            AppendEscaped(out, key.substr(at, c.Length));
-        }
-        at += c.Length;
+    for (std::size_t backslash; (backslash = key.find('\\')) != std::string_view::npos;) {
+        AppendEscaped(out, key.substr(0, backslash));
+        Append(out, "\\\\");
+        key.remove_prefix(backslash + 1);
     }
+    AppendEscaped(out, key);
     Append(out, "\"");
 }
 

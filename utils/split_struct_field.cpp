@@ -7,29 +7,30 @@
 #include "platform/fatal.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
+#include "platform/unicode_escape.h"
 #include "utils/find_ui_tag.h"
 
 namespace utils {
 
 namespace {
 
-// Writes the ui entry's options as one line in the printed form of a list.
-// The options are the value's pieces after its first comma, so the commas
-// between them become the list's spaces.
 // The options line as a terminal shows it: the options escaped, so that
 // none of their bytes acts on it.
-void WriteOptionsLineForTerminal(std::string_view options, const platform::Console& console) {
+void WriteOptionsLineForTerminal(std::string_view options) {
     std::string line = "[";
     std::string spaced(options);
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
-    platform::AppendForOutput(console, line, spaced);
+    platform::AppendTerminalSafe(line, spaced);
     line.append("]\n");
     platform::WriteStandardOutput(line);
 }
 
+// Writes the ui entry's options as one line in the printed form of a list.
+// The options are the value's pieces after its first comma, so the commas
+// between them become the list's spaces.
 void WriteOptionsLine(std::string_view uiTags, const platform::Console& console) {
     std::string_view options = platform::TagOptionsText(uiTags);
-    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options, console);
+    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options);
     // Most lines are short and are made on the stack.
     char shortLine[256];
     std::string longLine;
