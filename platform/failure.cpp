@@ -133,6 +133,10 @@ bool IsFaultInText(Fault fault) {
     return fault >= Fault::LineTooLong;
 }
 
+bool LacksUi(Fault fault) {
+    return fault == Fault::TagEmpty || fault == Fault::TagOnlySpaces || fault == Fault::TagWithoutUi;
+}
+
 std::string_view StableText(Fault fault) {
     return Faults[static_cast<std::size_t>(fault)].Stable;
 }

@@ -65,6 +65,10 @@ enum class Next : unsigned char { Got, End, Failed };
 // column: a line too long, or a struct tag.
 bool IsFaultInText(Fault fault);
 
+// Whether the fault is a tag that reads but has no ui entry: empty, only
+// spaces, or other entries.
+bool LacksUi(Fault fault);
+
 // The stable text of a fault, the one that follows "panic: ": for a failure
 // of the system, the operation ("open"), which the file's name and the
 // system's description follow.

@@ -388,21 +388,12 @@ bool StartsWithQuoteLike(std::string_view s) {
     return !s.empty() && IsQuoteLike(FrontCharacter(s).Value);
 }
 
-// Reads a tag as the tool does, every entry with its value, and tells
-// whether it holds a ui entry; otherwise *failure says why not.
+// Whether a tag, as mended so far, reads with a ui entry; otherwise
+// *failure says why not.
 bool ReadsWithUi(std::string_view tag, Failure* failure) {
-    std::string_view rest = tag;
-    RawTagEntry entry;
     std::string scratch;
     std::string_view value;
-    bool hasUi = false;
-    Next next;
-    while ((next = NextRawTagEntry(&rest, &entry, failure)) == Next::Got) {
-        if (!DecodeTagValue(entry, &scratch, &value, failure)) return false;
-        hasUi = hasUi || entry.Key == "ui";
-    }
-    if (next == Next::Failed) return false;
-    return hasUi || Fail(failure, Fault::TagWithoutUi, {}, tag);
+    return ReadUiValue(tag, &scratch, &value, failure);
 }
 
 // One change to a tag, for one usual mistake: its bytes [Begin, End)
@@ -634,12 +625,11 @@ constexpr int MaxMends = 16;
 
 // The tag of a failure, as its line holds it, and what follows it there.
 bool FindTagInLine(const Failure& failure, std::string_view* tag, std::string_view* afterTag) {
-    std::string_view line = failure.Line;
-    std::size_t open = line.find('`');
-    std::size_t close = open == std::string_view::npos ? open : line.find('`', open + 1);
-    if (close == std::string_view::npos) return false;
-    *tag = line.substr(open + 1, close - open - 1);
-    *afterTag = line.substr(close + 1);
+    std::string_view quotedTag;
+    std::size_t open = FindTagOfLine(failure.Line, &quotedTag);
+    if (quotedTag.empty()) return false;
+    *tag = quotedTag.substr(1, quotedTag.size() - 2);
+    *afterTag = failure.Line.substr(open + quotedTag.size());
     return true;
 }
 
@@ -739,6 +729,42 @@ bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_
     return true;
 }
 
+std::size_t FindTagOfLine(std::string_view line, std::string_view* quotedTag) {
+    *quotedTag = {};
+    std::size_t open = line.find('`');
+    if (open == std::string_view::npos) return line.size();
+    std::size_t close = line.find('`', open + 1);
+    if (close != std::string_view::npos) *quotedTag = line.substr(open, close - open + 1);
+    return open;
+}
+
+bool ReadUiValue(std::string_view tag, std::string* scratch, std::string_view* uiTags, Failure* failure) {
+    std::string_view rest = tag;
+    // Entries are looked at in place; only a value with escapes or invalid
+    // UTF-8 is decoded, and a later entry's decoding must not overwrite the
+    // ui value, so the others have a buffer of their own.
+    std::string otherScratch;
+    bool found = false;
+    RawTagEntry entry;
+    Next next;
+    while ((next = NextRawTagEntry(&rest, &entry, failure)) == Next::Got) {
+        bool isUi = !found && entry.Key == "ui";
+        std::string_view value;
+        if (!DecodeTagValue(entry, isUi ? scratch : &otherScratch, &value, failure)) return false;
+        if (isUi) {
+            *uiTags = value;
+            found = true;
+        }
+    }
+    if (next == Next::Failed) return false;
+    if (found) return true;
+    // Nothing, spaces, or entries of other keys.
+    Fault missing = tag.empty()                                            ? Fault::TagEmpty
+                    : tag.find_first_not_of(' ') == std::string_view::npos ? Fault::TagOnlySpaces
+                                                                           : Fault::TagWithoutUi;
+    return Fail(failure, missing, {}, tag);
+}
+
 std::string_view TagOptionsText(std::string_view value) {
     std::size_t comma = value.find(',');
     return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
@@ -746,9 +772,7 @@ std::string_view TagOptionsText(std::string_view value) {
 
 void DescribeTagFailure(const Failure& failure, Diagnostic& where) {
     bool markKey = !failure.Key.empty() && !IsFaultInsideValue(failure.Kind);
-    bool lacksUi =
-        failure.Kind == Fault::TagEmpty || failure.Kind == Fault::TagOnlySpaces || failure.Kind == Fault::TagWithoutUi;
-    if (lacksUi) {
+    if (LacksUi(failure.Kind)) {
         Mark(where, failure.At.substr(0, 1), failure.At);
     } else {
         Mark(where, failure.At, markKey ? failure.Key : failure.At);

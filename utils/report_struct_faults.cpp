@@ -51,12 +51,10 @@ void Describe(const platform::Failure& failure, std::string_view line, std::uint
 bool TagFails(std::string_view line, std::string* scratch, platform::Failure* failure) {
     std::string_view field = platform::TrimSpace(line);
     if (field.find("type") != std::string_view::npos) return false;
-    std::size_t startBacktip = field.find('`');
-    if (startBacktip == std::string_view::npos) return false;
-    std::size_t endBacktip = field.find('`', startBacktip + 1);
-    if (endBacktip == std::string_view::npos) return false;
+    std::string_view quotedTag;
+    platform::FindTagOfLine(field, &quotedTag);
     std::string_view uiTags;
-    if (FindUiTag(field.substr(startBacktip, endBacktip - startBacktip + 1), scratch, &uiTags, failure)) return false;
+    if (quotedTag.empty() || FindUiTag(quotedTag, scratch, &uiTags, failure)) return false;
     // The hints of the report look at the whole line, as for the first fault.
     failure->Line = field;
     return true;

@@ -71,12 +71,9 @@ std::optional<types::Field> SplitStructField(std::string_view field, const platf
     // more in setting up than in searching.
     if (field.find("type") != std::string_view::npos) return std::nullopt;
 
-    std::size_t startBacktip = field.find('`');
-    if (startBacktip == std::string_view::npos) {
-        startBacktip = field.size();
-    } else if (std::size_t endBacktip = field.find('`', startBacktip + 1); endBacktip != std::string_view::npos) {
-        WriteUiOptions(field.substr(startBacktip, endBacktip - startBacktip + 1), field, console);
-    }
+    std::string_view quotedTag;
+    std::size_t startBacktip = platform::FindTagOfLine(field, &quotedTag);
+    if (!quotedTag.empty()) WriteUiOptions(quotedTag, field, console);
 
     // The line came trimmed, so only the end before a backquote can hold
     // white space. Only the first two pieces between single spaces matter;
