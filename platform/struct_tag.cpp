@@ -438,12 +438,12 @@ constexpr std::string_view MisspeltUi[] = {
 
 bool IsMisspeltUi(std::string_view key) {
     // Compared in lower case, so that "UJ" is ui misspelt too.
-    char lower[4];
-    if (key.size() > sizeof lower) return false;
-    std::transform(key.begin(), key.end(), lower,
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return std::find(std::begin(MisspeltUi), std::end(MisspeltUi), std::string_view(lower, key.size())) !=
-           std::end(MisspeltUi);
+    auto sameInLowerCase = [](char keyByte, char slip) {
+        return (keyByte >= 'A' && keyByte <= 'Z' ? static_cast<char>(keyByte - 'A' + 'a') : keyByte) == slip;
+    };
+    return std::any_of(std::begin(MisspeltUi), std::end(MisspeltUi), [&](std::string_view slip) {
+        return std::equal(key.begin(), key.end(), slip.begin(), slip.end(), sameInLowerCase);
+    });
 }
 
 // The key without the spaces of another kind at its ends; *found is set
