@@ -1,6 +1,6 @@
-#include <exception>
 #include <new>
-#include <string_view>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "cmd/input.h"
@@ -12,12 +12,24 @@
 
 namespace {
 
-// Closes the file and writes the panic line, unless whoever raised the
-// failure has written it already, with what follows it.
-int EndWithPanic(platform::File& file, std::string_view text, bool reported = false) {
-    platform::Close(file);
-    if (!reported) platform::ReportPanic(text);
-    return platform::PanicExitStatus;
+// The run from the prompt to the list. Returns false once a failure has
+// ended it, its panic line written: here for the prompt, the open and the
+// list, in the scan for what it meets.
+bool Run(const platform::Console& console, platform::File* file) {
+    std::string structName;
+    std::string path;
+    platform::Failure failure;
+    if (!cmd::Input(&structName, &path, &failure) || !platform::OpenForReading(path, file, &failure)) {
+        platform::ReportPanic(failure, path);
+        return false;
+    }
+    std::vector<types::Field> structFields;
+    if (!utils::GetStructFields(*file, structName, console, &structFields)) return false;
+    if (!cmd::WriteFieldList(structFields, console, &failure)) {
+        platform::ReportPanic(failure, path);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -27,19 +39,15 @@ int main() {
     // Text from the file is escaped on a terminal; a pipe or a file gets it as it is.
     const platform::Console console = platform::OpenConsole();
     platform::File file;
+    bool completed = false;
     try {
-        auto [structName, path] = cmd::Input();
-        platform::Failure failure;
-        if (!platform::OpenForReading(path, &file, &failure)) platform::RaiseSystemFailure(failure, path);
-        std::vector<types::Field> structFields = utils::GetStructFields(file, structName, console);
-        cmd::WriteFieldList(structFields, console);
-    } catch (const platform::Panic& panic) {
-        return EndWithPanic(file, panic.Text, panic.Reported);
+        completed = Run(console, &file);
     } catch (const std::bad_alloc&) {
-        return EndWithPanic(file, platform::StableText(platform::Fault::OutOfMemory));
-    } catch (const std::exception& failure) {
-        return EndWithPanic(file, failure.what());
+        platform::ReportPanic({platform::Fault::OutOfMemory}, {});
+    } catch (const std::length_error&) {
+        // A text longer than the library can hold is memory that cannot be had.
+        platform::ReportPanic({platform::Fault::OutOfMemory}, {});
     }
-    platform::Close(file);
-    return 0;
+    platform::Close(&file);
+    return completed ? 0 : platform::PanicExitStatus;
 }

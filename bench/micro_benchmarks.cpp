@@ -85,7 +85,7 @@ void BM_NextLineContaining(benchmark::State& state) {
         platform::LineReader reader = platform::MakeLineReader(opened);
         std::string_view line;
         benchmark::DoNotOptimize(platform::NextLineContaining(&reader, "ShippingAddressForm", &line, &failure));
-        platform::Close(opened);
+        platform::Close(&opened);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * contents.size()));
 }
@@ -132,7 +132,12 @@ void SplitLines(benchmark::State& state, const std::vector<std::string>& lines) 
     std::size_t bytes = 0;
     for (const std::string& line : lines) bytes += line.size();
     for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(utils::SplitStructField(line, {}));
+        for (const std::string& line : lines) {
+            std::optional<types::Field> field;
+            platform::Failure failure;
+            benchmark::DoNotOptimize(utils::SplitStructField(line, {}, &field, &failure));
+            benchmark::DoNotOptimize(field);
+        }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -166,8 +171,10 @@ void BM_GetStructFields(benchmark::State& state) {
         platform::File opened;
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
-        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", {}));
-        platform::Close(opened);
+        std::vector<types::Field> fields;
+        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", {}, &fields));
+        benchmark::DoNotOptimize(fields);
+        platform::Close(&opened);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 100000));
 }

@@ -5,17 +5,15 @@
 
 namespace cmd {
 
-std::pair<std::string, std::string> Input() {
-    platform::WriteStandardOutput(Prompt);
+bool Input(std::string* structName, std::string* path, platform::Failure* failure) {
+    if (!platform::WriteStandardOutput(Prompt, failure)) return false;
     platform::WordReader reader = platform::MakeWordReader(platform::StandardInput);
     // A word that never comes, for the end of the input or a failed read,
     // is empty, and that is all that is made of it.
-    std::string structName;
-    std::string path;
-    platform::Failure failure;
-    platform::ReadWord(&reader, &structName, &failure);
-    platform::ReadWord(&reader, &path, &failure);
-    return {std::move(structName), std::move(path)};
+    platform::Failure unreported;
+    platform::ReadWord(&reader, structName, &unreported);
+    platform::ReadWord(&reader, path, &unreported);
+    return true;
 }
 
 }  // namespace cmd

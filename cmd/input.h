@@ -2,14 +2,17 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "platform/failure.h"
 
 namespace cmd {
 
 inline constexpr std::string_view Prompt = "struct name, path to file (including struct): ";
 
 // Asks for the struct name and the path of its file and reads them as two
-// words from standard input; a word that never came is empty.
-std::pair<std::string, std::string> Input();
+// words from standard input into *structName and *path; a word that never
+// came is empty. Returns false, with *failure set, when the prompt cannot be
+// written.
+bool Input(std::string* structName, std::string* path, platform::Failure* failure);
 
 }  // namespace cmd

@@ -9,6 +9,8 @@ namespace cmd {
 
 // Writes the fields to standard output as one line in the printed form:
 // [{Name Type []} {Name Type []}], its texts escaped on a terminal (console).
-void WriteFieldList(const std::vector<types::Field>& fields, const platform::Console& console);
+// Returns false, with *failure set, when it cannot be written.
+bool WriteFieldList(const std::vector<types::Field>& fields, const platform::Console& console,
+                    platform::Failure* failure);
 
 }  // namespace cmd

@@ -9,7 +9,6 @@
 #include "plain_utf8.h"
 #include "platform/console.h"
 #include "platform/descriptor_io.h"
-#include "platform/fatal.h"
 #include "support/test_support.h"
 
 namespace fuzz {
@@ -106,15 +105,13 @@ Outcome Observe(const std::function<void()>& body) {
     int realStandardError = dup(platform::StandardError);
     dup2(errors, platform::StandardError);
     Outcome outcome;
-    try {
-        body();
-    } catch (const platform::Panic& panic) {
-        outcome.PanicText = panic.Text;
-    }
+    body();
     dup2(realStandardError, platform::StandardError);
     close(realStandardError);
     outcome.Output = Contents(platform::StandardOutput);
-    ReadReport(Contents(errors), outcome);
+    std::string report = Contents(errors);
+    outcome.PanicText = test_support::PanicTextOf(report);
+    ReadReport(report, outcome);
     return outcome;
 }
 

@@ -9,8 +9,8 @@
 namespace fuzz {
 
 // What a piece of the tool wrote to standard output, and the text of the
-// failure that ended it, if one did. The tool's failures are outcomes here,
-// not crashes.
+// panic line it wrote on standard error, if it wrote one. The tool's
+// failures are outcomes here, not crashes.
 struct Outcome {
     std::string Output;
     std::optional<std::string> PanicText;
@@ -20,7 +20,8 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// Runs body and returns what it wrote to standard output and how it ended.
+// Runs body and returns what it wrote to standard output and how it ended,
+// as its panic line and the report after it say.
 // Every target's standard output goes to a file in memory from the start,
 // which this empties first. A failure's report must hold nothing that could
 // act on a terminal, whatever the input: that is a finding.

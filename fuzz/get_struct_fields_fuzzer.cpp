@@ -23,11 +23,11 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/describe_tag_failure.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/line_reader.h"
-#include "platform/struct_tag.h"
 #include "platform/unicode.h"
 #include "utils/get_struct_fields.h"
 #include "utils/split_struct_field.h"
@@ -84,35 +84,34 @@ struct Place {
     std::uint64_t Column = 0;
 };
 
-// The over-long line's failure, reported at its number and at the first
-// byte that does not fit.
-[[noreturn]] void FailTooLong(std::uint64_t lineNumber, Place& place) {
-    place = {lineNumber, platform::MaxLineBuffer};
-    platform::Raise({platform::Fault::LineTooLong, 0, {}, {}, {}});
-}
+// The first failure of the scan: its stable text and where it was found.
+struct Failed {
+    std::string Text;
+    Place Where;
+};
 
-// Splits the line; a failure marked in it is reported at lineNumber.
-std::optional<types::Field> SplitAtLine(std::string_view line, std::uint64_t lineNumber, Place& place) {
-    try {
-        return utils::SplitStructField(platform::TrimSpace(line), {});
-    } catch (platform::Panic& panic) {
-        if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
-        platform::Diagnostic where;
-        platform::DescribeTagFailure(panic.Cause, where);
-        if (where.Caret < line.data() || where.Caret > line.data() + line.size()) {
-            fuzz::Finding("a failure marked outside its line", line);
-        }
-        platform::Locate(where, lineNumber, line);
-        place = {where.LineNumber, where.Column};
-        throw;
+// Splits the line; false, with *failed set, for a failure marked in it at
+// lineNumber.
+bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, std::optional<types::Field>* field,
+                 std::optional<Failed>* failed) {
+    platform::Failure failure;
+    if (utils::SplitStructField(platform::TrimSpace(line), {}, field, &failure)) return true;
+    if (!platform::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
+    diagnostics::Diagnostic where;
+    diagnostics::DescribeTagFailure(failure, where);
+    if (where.Caret < line.data() || where.Caret > line.data() + line.size()) {
+        fuzz::Finding("a failure marked outside its line", line);
     }
+    diagnostics::Locate(where, lineNumber, line);
+    *failed = Failed{std::string(platform::StableText(failure.Kind)), {where.Line.value_or(0), where.Column}};
+    return false;
 }
 
 // The scan done plainly over the whole file held in memory. endLineStart is
 // set to the offset of the line fetched after the struct has closed.
 Scan ExpectedScan(std::string_view file, std::string_view structName, std::optional<std::size_t>& endLineStart) {
     Scan scan;
-    Place place;
+    std::optional<Failed> failed;
     scan.Outcome = fuzz::Observe([&] {
         bool structFound = false;
         long long bracketsCount = 0;
@@ -122,7 +121,10 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
             ++lineNumber;
             std::size_t feed = file.find('\n', at);
             std::size_t end = feed == std::string_view::npos ? file.size() : feed;
-            if (end - at >= platform::MaxLineBuffer) FailTooLong(lineNumber, place);
+            if (end - at >= platform::MaxLineBuffer) {
+                failed = Failed{"token too long", {lineNumber, platform::MaxLineBuffer}};
+                return;
+            }
             std::string_view line = file.substr(at, end - at);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (structFound && bracketsCount <= 0) {
@@ -132,25 +134,32 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
             at = end + 1;
             if (!structFound && !IsHeaderLine(line, structName)) continue;
             structFound = true;
-            std::optional<types::Field> field = SplitAtLine(line, lineNumber, place);
+            std::optional<types::Field> field;
+            if (!SplitAtLine(line, lineNumber, &field, &failed)) return;
             bracketsCount += BraceBalance(line);
             if (field) scan.Fields.emplace_back(field->Name, field->Type);
         }
     });
-    if (scan.Outcome.PanicText) scan.Fields.clear();
-    scan.Outcome.LineNumber = place.LineNumber;
-    scan.Outcome.Column = place.Column;
+    if (failed) {
+        scan.Fields.clear();
+        scan.Outcome.PanicText = failed->Text;
+        scan.Outcome.LineNumber = failed->Where.LineNumber;
+        scan.Outcome.Column = failed->Where.Column;
+    }
     return scan;
 }
 
 Scan ToolScan(const platform::File& opened, std::string_view structName) {
     Scan scan;
-    scan.Outcome = fuzz::Observe([&] {
-        for (const types::Field& field : utils::GetStructFields(opened, structName, {})) {
-            if (!field.Medatada.empty()) fuzz::Finding("a field with metadata", structName);
-            scan.Fields.emplace_back(field.Name, field.Type);
-        }
-    });
+    bool completed = false;
+    std::vector<types::Field> fields;
+    scan.Outcome = fuzz::Observe([&] { completed = utils::GetStructFields(opened, structName, {}, &fields); });
+    if (completed != !scan.Outcome.PanicText) fuzz::Finding("a scan that failed without a panic line", structName);
+    if (!completed) return scan;
+    for (const types::Field& field : fields) {
+        if (!field.Medatada.empty()) fuzz::Finding("a field with metadata", structName);
+        scan.Fields.emplace_back(field.Name, field.Type);
+    }
     return scan;
 }
 

@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dup2(fuzz::MemoryFileHolding(input), platform::StandardInput);
 
     std::pair<std::string, std::string> words;
-    fuzz::Outcome outcome = fuzz::Observe([&] { words = cmd::Input(); });
+    bool asked = false;
+    platform::Failure failure;
+    fuzz::Outcome outcome = fuzz::Observe([&] { asked = cmd::Input(&words.first, &words.second, &failure); });
+    if (!asked) fuzz::Finding("the prompt could not be written", input);
     if (outcome != fuzz::Outcome{std::string(cmd::Prompt), std::nullopt}) fuzz::Finding("not just the prompt", input);
 
     std::size_t at = 0;

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/mend_tag.h"
+#include "diagnostics/report.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"
-#include "platform/struct_tag.h"
 #include "platform/unicode.h"
 #include "support/parsed_tag.h"
 #include "utils/split_struct_field.h"
@@ -77,21 +79,22 @@ Split ExpectedSplit(std::string_view line) {
     return split;
 }
 
-// Splits the line and renders the report of a failure marked in it, which
-// Observe checks: whatever the line holds, the report must be safe to show.
+// Splits the line and, as the scan does, writes the panic line and the
+// report of a failure marked in it, which Observe checks: whatever the line
+// holds, the report must be safe to show.
 std::optional<types::Field> SplitAndLocate(std::string_view line) {
-    try {
-        return utils::SplitStructField(line, {});
-    } catch (platform::Panic& panic) {
-        if (platform::IsFaultInText(panic.Cause.Kind)) {
-            platform::Diagnostic where;
-            platform::DescribeTagFailure(panic.Cause, where);
-            platform::Locate(where, 1, line);
-            platform::ReportPanic(panic.Text);
-            platform::ReportDiagnostic("fuzz.go", where);
-        }
-        throw;
+    std::optional<types::Field> field;
+    platform::Failure failure;
+    if (utils::SplitStructField(line, {}, &field, &failure)) return field;
+    platform::ReportPanic(failure, "fuzz.go");
+    if (platform::IsFaultInText(failure.Kind)) {
+        diagnostics::Diagnostic where;
+        diagnostics::DescribeTagFailure(failure, where);
+        diagnostics::MendTag(failure, where.Help);
+        diagnostics::Locate(where, 1, line);
+        diagnostics::WriteDiagnostic("fuzz.go", where);
     }
+    return std::nullopt;
 }
 
 Split ToolSplit(std::string_view line) {

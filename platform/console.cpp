@@ -5,7 +5,6 @@
 #include <csignal>
 
 #include "platform/descriptor_io.h"
-#include "platform/fatal.h"
 
 namespace platform {
 
@@ -13,9 +12,8 @@ Console OpenConsole() {
     return {isatty(StandardOutput) == 1};
 }
 
-void WriteStandardOutput(std::string_view data) {
-    Failure failure;
-    if (!WriteAll(StandardOutput, data, &failure)) RaiseSystemFailure(failure, "/dev/stdout");
+bool WriteStandardOutput(std::string_view data, Failure* failure) {
+    return WriteAll(StandardOutput, data, failure);
 }
 
 void LetWritesOverTheFileSizeLimitFail() {

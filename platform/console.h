@@ -3,13 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
+#include "platform/standard_streams.h"
 #include "platform/unicode_escape.h"
 
 namespace platform {
-
-inline constexpr int StandardInput = 0;
-inline constexpr int StandardOutput = 1;
-inline constexpr int StandardError = 2;
 
 // What the run knows of its standard output: whether it is a terminal,
 // where text from the file is shown escaped so that it cannot act on it.
@@ -22,14 +20,14 @@ Console OpenConsole();
 
 // Appends text from the file for standard output: as it is, or escaped as
 // AppendTerminalSafe shows it when standard output is a terminal.
-inline void AppendForOutput(const Console& console, std::string& out, std::string_view untrusted) {
+inline void AppendForOutput(const Console& console, std::string* out, std::string_view untrusted) {
     if (console.OutputIsTerminal) return AppendTerminalSafe(out, untrusted);
-    out.append(untrusted);
+    out->append(untrusted);
 }
 
-// Writes data to standard output at once; a failed write ends the run with
-// "write /dev/stdout: DESCRIPTION".
-void WriteStandardOutput(std::string_view data);
+// Writes data to standard output at once; false, with *failure set
+// (Fault::Write), when it cannot be written whole.
+bool WriteStandardOutput(std::string_view data, Failure* failure);
 
 // Under a file-size limit (ulimit -f) a write past it would end the process
 // by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and

@@ -14,6 +14,9 @@ enum class Fault : unsigned char {
     Read,
     Write,
     OutOfMemory,
+    // A file that, looked at again, is no longer what it was when opened:
+    // what was read of it cannot be found in it again.
+    FileChanged,
     // A line of the file that does not fit the line buffer.
     LineTooLong,
     // A struct tag that cannot be read.
@@ -40,14 +43,16 @@ enum class Fault : unsigned char {
 // failed system call, and for a fault in the file's text the key of the
 // entry at fault (empty when there is none) and the bytes at fault. The
 // views point into the text that was read; At is empty where the text ends
-// too soon, and then points at its end. For a struct tag, Line is the
-// trimmed field line that holds it, when it is known: the hints read the
-// whole tag and what stands around it.
+// too soon, and then points at its end. For a struct tag, Tag is the tag
+// with its backquotes and Line the trimmed field line that holds it, once
+// the splitter has told them: the report reads the whole tag and what
+// stands around it.
 struct Failure {
     Fault Kind = Fault::None;
     int Errno = 0;
     std::string_view Key;
     std::string_view At;
+    std::string_view Tag;
     std::string_view Line;
 };
 
@@ -79,76 +84,5 @@ std::string_view StableText(Fault fault);
 // the character at fault, {at} the bytes at fault, {rule} the rule that an
 // escape breaks, {keys} the keys of the tag, {limit} the line limit.
 std::string_view ExplanationOf(Fault fault);
-
-// Further words on a fault, given only where the bytes at fault show a
-// usual mistake; each follows its fault's explanation.
-enum class Note : unsigned char {
-    None,
-    TabBetweenEntries,
-    EntriesBySpaces,
-    SpaceBeforeColon,
-    SingleQuotes,
-    LastQuoteEscaped,
-    SingleQuoteNeedsNoEscape,
-    TheEscapes,
-    ShortHexEscape,
-    ShortUnicodeEscape,
-    ShortLongUnicodeEscape,
-    ShortOctalEscape,
-    NeedsUi,
-    CaseSensitiveKeys,
-    // Lines of their own after the diagnostics, with {count} and {error}.
-    FileChanged,
-    MoreFaults,
-    MoreFaultsAtLeast,
-    StructNotClosed,
-    CheckEndsAtReadFailure,
-    CheckEndsAtLongLine,
-};
-
-std::string_view NoteText(Note note);
-
-// How an explanation names what stands at a fault, with {at} the bytes at
-// fault and {code} the character's code point, and how it ends a list of
-// keys, with {count}.
-enum class Name : unsigned char {
-    EndOfTag,
-    Space,
-    Tab,
-    Colon,
-    DoubleQuote,
-    SingleQuote,
-    Backslash,
-    ControlByte,
-    OtherAscii,
-    InvalidByte,
-    Character,
-    Unprintable,
-    MoreKeys,
-};
-
-std::string_view NameText(Name name);
-
-// A help line for a fault of a struct tag, given where a usual mistake is
-// recognised, with the places where the particulars go: {tag} the tag as it
-// reads when mended, backquotes included, {key} the key at fault, {char}
-// the character at fault as U+XXXX. A hint that proposes a tag is given
-// only when the tag reader accepts that tag.
-enum class Hint : unsigned char {
-    None,
-    CommaBetweenEntries,
-    SemicolonBetweenEntries,
-    TabBetweenEntries,
-    EqualsForColon,
-    StraightQuotes,
-    BackquoteEndsTag,
-    KeyBehindSpace,
-    KeyInOtherCase,
-    KeyMisspelt,
-    AddUiEntry,
-    CommentedOutLine,
-};
-
-std::string_view HintText(Hint hint);
 
 }  // namespace platform

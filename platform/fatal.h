@@ -1,50 +1,40 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
-#include "platform/diagnostic.h"
 #include "platform/failure.h"
 
 namespace platform {
 
-// A failure that ends the run. It is thrown where the failure is found and
-// unwinds to main, which closes the file, writes "panic: " + Text on
-// standard error unless it has been written already, and exits with status
-// 2. Cause says what failed; for a failure in the file's text its views
-// point into the line, which the scan reports on while it still holds it.
-struct Panic {
-    std::string Text;
-    Failure Cause;
-    bool Reported = false;  // the panic line and all that follows it are out
+// How a failed run ends: one line "panic: TEXT" on standard error, written
+// by whoever meets the failure where it ends the run, and this exit status.
+inline constexpr int PanicExitStatus = 2;
+
+// The name of standard output in the text of a failed write.
+inline constexpr std::string_view StandardOutputName = "/dev/stdout";
+
+// The system's description of an errno with its first letter in lower case,
+// such as "no such file or directory", held without taking memory.
+struct ErrorDescription {
+    static constexpr std::size_t Capacity = 128;
+    char Text[Capacity];
+    std::size_t Size = 0;
 };
 
-// The system's description of errnum with its first letter in lower case,
-// such as "no such file or directory".
-std::string ErrorDescription(int errnum);
+ErrorDescription DescribeError(int errnum);
 
-// Ends the run with the failure: its stable text, or for a failure of the
-// system "OPERATION NAME: DESCRIPTION", such as "open a.go: permission
-// denied".
-[[noreturn]] void Raise(const Failure& failure);
-[[noreturn]] void RaiseSystemFailure(const Failure& failure, std::string_view name);
+std::string_view View(const ErrorDescription& description);
 
-// Writes "panic: TEXT\n" on standard error, in one system call so that runs
-// sharing standard error never mix their lines, and without taking memory.
-// Returns false when it could not be written: then nothing more should be.
-bool ReportPanic(std::string_view text);
-
-// Writes the diagnostic on standard error in one write of at most PIPE_BUF
-// bytes, so that runs sharing standard error never split it:
-// "PATH:LINE:COLUMN: EXPLANATION", the line and its marker, and a help or
-// note line when it has one. PATH is escaped as the echo is, and a long one
-// is shortened in its middle. Returns false when it could not be written.
-bool ReportDiagnostic(std::string_view path, const Diagnostic& where);
-
-// Writes "PATH:LINE: note: NOTE" on standard error, in one write, or
-// "PATH: note: NOTE" for the line number 0.
-bool ReportNote(std::string_view path, std::uint64_t lineNumber, const TextLine& note);
-
-inline constexpr int PanicExitStatus = 2;
+// Writes the panic line of the failure on standard error: "panic: " and the
+// fault's stable text, or for a failure of the system "OPERATION NAME:
+// DESCRIPTION", such as "open a.go: permission denied", where NAME is
+// fileName for an open or a read and /dev/stdout for a write. Through a pipe
+// or into a file the line is written as it is, in one system call, so that
+// runs sharing standard error never mix their lines. On a terminal, NAME is
+// shown escaped as ShowFront shows it, so that nothing in a typed path acts
+// on the terminal. Takes no memory. Returns false when the line could not be
+// written: then nothing more should be.
+bool ReportPanic(const Failure& failure, std::string_view fileName);
 
 }  // namespace platform

@@ -56,24 +56,26 @@ std::uint64_t CountLineFeeds(const char* data, std::size_t size) {
 }
 
 // Notes that the first count bytes of the buffer are about to leave it.
-void DropBytes(LineReader& reader, std::size_t count) {
-    if (reader.Counting == LineCounting::Undecided) {
-        reader.Counting =
-            lseek(reader.Descriptor, 0, SEEK_CUR) >= 0 ? LineCounting::Rereading : LineCounting::AsDropped;
+void DropBytes(LineReader* reader, std::size_t count) {
+    if (reader->Counting == LineCounting::Undecided) {
+        reader->Counting =
+            lseek(reader->Descriptor, 0, SEEK_CUR) >= 0 ? LineCounting::Rereading : LineCounting::AsDropped;
     }
-    if (reader.Counting == LineCounting::AsDropped) {
-        reader.LineFeedsDropped += CountLineFeeds(reader.Buffer.get(), count);
+    if (reader->Counting == LineCounting::AsDropped) {
+        reader->LineFeedsDropped += CountLineFeeds(reader->Buffer.get(), count);
     }
-    reader.BufferOffset += count;
+    reader->BufferOffset += count;
 }
 
-// Reads exactly size bytes at offset into buffer; false on a failure or an
-// end of the file before them.
-bool ReadAt(int descriptor, std::uint64_t offset, char* buffer, std::size_t size) {
+// Reads exactly size bytes at offset into buffer; false, with *failure set,
+// on a failed read (Fault::Read) or an end of the file before them, which a
+// file that was read that far has been cut since (Fault::FileChanged).
+bool ReadAt(int descriptor, std::uint64_t offset, char* buffer, std::size_t size, Failure* failure) {
     while (size > 0) {
         ssize_t got = pread(descriptor, buffer, size, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got < 0) return Fail(failure, Fault::Read, errno);
+        if (got == 0) return Fail(failure, Fault::FileChanged);
         buffer += got;
         size -= static_cast<std::size_t>(got);
         offset += static_cast<std::uint64_t>(got);
@@ -101,26 +103,28 @@ bool MakeRereadBuffer(RereadBuffer* buffer) {
     return false;
 }
 
-// The line feeds in the first size bytes of the file, read again; false
-// when it cannot be read.
-bool CountLineFeedsInFile(int descriptor, std::uint64_t size, const RereadBuffer& chunk, std::uint64_t* count) {
+// The line feeds in the first size bytes of the file, read again; false,
+// with *failure set, when they cannot be read.
+bool CountLineFeedsInFile(int descriptor, std::uint64_t size, const RereadBuffer& chunk, std::uint64_t* count,
+                          Failure* failure) {
     *count = 0;
     for (std::uint64_t offset = 0; offset < size;) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.Size, size - offset));
-        if (!ReadAt(descriptor, offset, chunk.Bytes.get(), want)) return false;
+        if (!ReadAt(descriptor, offset, chunk.Bytes.get(), want, failure)) return false;
         *count += CountLineFeeds(chunk.Bytes.get(), want);
         offset += want;
     }
     return true;
 }
 
-// Whether the file still holds line at the offset it was read from.
-bool StillHolds(const LineReader& reader, std::string_view line, const RereadBuffer& chunk) {
+// Whether the file still holds line at the offset it was read from; false,
+// with *failure set, when it does not or cannot be read.
+bool StillHolds(const LineReader& reader, std::string_view line, const RereadBuffer& chunk, Failure* failure) {
     std::uint64_t offset = reader.BufferOffset + static_cast<std::uint64_t>(line.data() - reader.Buffer.get());
     while (!line.empty()) {
         std::size_t want = std::min(chunk.Size, line.size());
-        if (!ReadAt(reader.Descriptor, offset, chunk.Bytes.get(), want)) return false;
-        if (line.substr(0, want) != std::string_view(chunk.Bytes.get(), want)) return false;
+        if (!ReadAt(reader.Descriptor, offset, chunk.Bytes.get(), want, failure)) return false;
+        if (line.substr(0, want) != std::string_view(chunk.Bytes.get(), want)) return Fail(failure, Fault::FileChanged);
         line.remove_prefix(want);
         offset += want;
     }
@@ -129,25 +133,26 @@ bool StillHolds(const LineReader& reader, std::string_view line, const RereadBuf
 
 // Moves the undelivered bytes to the front and reads more after them.
 // Gives Next::End when nothing more can come.
-Next Refill(LineReader& reader, Failure* failure) {
-    if (reader.AtEnd) return Next::End;
-    if (reader.Start > 0) {
-        DropBytes(reader, reader.Start);
-        std::size_t kept = reader.End - reader.Start;
-        memmove(reader.Buffer.get(), reader.Buffer.get() + reader.Start, kept);
-        reader.SearchFrom -= std::min(reader.SearchFrom, reader.Start);
-        reader.Start = 0;
-        reader.End = kept;
+Next Refill(LineReader* reader, Failure* failure) {
+    if (reader->AtEnd) return Next::End;
+    if (reader->Start > 0) {
+        DropBytes(reader, reader->Start);
+        std::size_t kept = reader->End - reader->Start;
+        memmove(reader->Buffer.get(), reader->Buffer.get() + reader->Start, kept);
+        reader->SearchFrom -= std::min(reader->SearchFrom, reader->Start);
+        reader->Start = 0;
+        reader->End = kept;
     }
     std::size_t count = 0;
-    if (!ReadSome(reader.Descriptor, reader.Buffer.get() + reader.End, MaxLineBuffer - reader.End, &count, failure)) {
+    if (!ReadSome(reader->Descriptor, reader->Buffer.get() + reader->End, MaxLineBuffer - reader->End, &count,
+                  failure)) {
         return Next::Failed;
     }
     if (count == 0) {
-        reader.AtEnd = true;
+        reader->AtEnd = true;
         return Next::End;
     }
-    reader.End += count;
+    reader->End += count;
     return Next::Got;
 }
 
@@ -162,10 +167,10 @@ std::string_view WithoutCarriageReturn(const char* data, std::size_t size) {
     return {data, size};
 }
 
-void Deliver(LineReader& reader, std::size_t lineEnd, std::size_t next, std::string_view* line) {
-    *line = WithoutCarriageReturn(reader.Buffer.get() + reader.Start, lineEnd - reader.Start);
-    reader.Start = next;
-    reader.SearchFrom = std::max(reader.SearchFrom, next);
+void Deliver(LineReader* reader, std::size_t lineEnd, std::size_t next, std::string_view* line) {
+    *line = WithoutCarriageReturn(reader->Buffer.get() + reader->Start, lineEnd - reader->Start);
+    reader->Start = next;
+    reader->SearchFrom = std::max(reader->SearchFrom, next);
 }
 
 // The start of the line that holds position: just after the previous line
@@ -182,6 +187,7 @@ LineReader MakeLineReader(const File& file) {
     LineReader reader;
     reader.Descriptor = file.Descriptor;
     reader.Kernel = FastestSearchKernel();
+    reader.Identity = file.Identity;
     reader.Buffer.reset(new char[MaxLineBuffer]);  // left uninitialised: only read bytes are used
     return reader;
 }
@@ -193,15 +199,15 @@ Next NextLine(LineReader* reader, std::string_view* line, Failure* failure) {
         const char* feed = FindFirst(buffer + reader->Start, available, '\n');
         if (feed != nullptr) {
             auto lineEnd = static_cast<std::size_t>(feed - buffer);
-            Deliver(*reader, lineEnd, lineEnd + 1, line);
+            Deliver(reader, lineEnd, lineEnd + 1, line);
             return Next::Got;
         }
         if (available == MaxLineBuffer) return FailTooLong(*reader, failure);
-        if (Next refill = Refill(*reader, failure); refill != Next::Got) {
+        if (Next refill = Refill(reader, failure); refill != Next::Got) {
             // The last line may lack its line feed; it is shorter than the
             // limit, as the check above has shown.
             if (refill == Next::Failed || reader->End == reader->Start) return refill;
-            Deliver(*reader, reader->End, reader->End, line);
+            Deliver(reader, reader->End, reader->End, line);
             return Next::Got;
         }
     }
@@ -223,20 +229,36 @@ Next NextLineContaining(LineReader* reader, std::string_view needle, std::string
         if (reader->End - reader->Start >= MaxLineBuffer) return FailTooLong(*reader, failure);
         std::size_t overlap = std::min(needle.size() - 1, reader->End - reader->Start);
         reader->SearchFrom = reader->End - overlap;
-        if (Next refill = Refill(*reader, failure); refill != Next::Got) return refill;
+        if (Next refill = Refill(reader, failure); refill != Next::Got) return refill;
     }
 }
 
-LinePlace PlaceOf(const LineReader& reader, std::string_view line) {
-    auto position = static_cast<std::size_t>(line.data() - reader.Buffer.get());
-    std::uint64_t before = reader.LineFeedsDropped;
-    if (reader.Counting == LineCounting::Rereading) {
-        RereadBuffer chunk;
-        if (!MakeRereadBuffer(&chunk)) return {};
-        if (!StillHolds(reader, line, chunk)) return {0, true};
-        if (!CountLineFeedsInFile(reader.Descriptor, reader.BufferOffset, chunk, &before)) return {0, true};
+bool NumberLine(LineReader* reader, std::string_view line, std::uint64_t* number, Failure* failure) {
+    if (reader->Counting == LineCounting::Uncountable) {
+        *failure = reader->CountFailure;
+        return false;
     }
-    return {before + CountLineFeeds(reader.Buffer.get(), position) + 1, false};
+    // A regular file, and any other that the reader found it could read
+    // again, is checked; a pipe's lines are numbered as they came.
+    if (reader->Identity.Regular || reader->Counting == LineCounting::Rereading) {
+        RereadBuffer chunk;
+        if (!MakeRereadBuffer(&chunk)) return Fail(failure, Fault::OutOfMemory);
+        if (!StillHolds(*reader, line, chunk, failure)) return false;
+        if (reader->Counting == LineCounting::Rereading) {
+            if (!CountLineFeedsInFile(reader->Descriptor, reader->BufferOffset, chunk, &reader->LineFeedsDropped,
+                                      failure)) {
+                reader->Counting = LineCounting::Uncountable;
+                reader->CountFailure = *failure;
+                return false;
+            }
+        }
+        if (reader->Identity.Regular && !IsUnchanged(reader->Descriptor, reader->Identity, failure)) return false;
+    }
+    // From now on the line feeds are counted as they leave the buffer.
+    reader->Counting = LineCounting::AsDropped;
+    auto position = static_cast<std::size_t>(line.data() - reader->Buffer.get());
+    *number = reader->LineFeedsDropped + CountLineFeeds(reader->Buffer.get(), position) + 1;
+    return true;
 }
 
 }  // namespace platform

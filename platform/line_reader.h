@@ -16,11 +16,14 @@ namespace platform {
 // have one byte less.
 inline constexpr std::size_t MaxLineBuffer = 65536;
 
-// Line numbers cost nothing until a failure asks for one: the reader keeps
-// the file offset of its buffer, and the line feeds before the buffer are
-// counted again from the file when it can be read again, or else as the
-// bytes leave the buffer.
-enum class LineCounting { Undecided, Rereading, AsDropped };
+// How the line feeds before the buffer are known, so that a line can be
+// numbered: line numbers cost nothing until a failure asks for one.
+enum class LineCounting : unsigned char {
+    Undecided,    // nothing has left the buffer yet
+    Rereading,    // a file that can be read again, where they are counted when a number is asked for
+    AsDropped,    // counted as the bytes leave the buffer, into LineFeedsDropped
+    Uncountable,  // they could not be counted, for the reason in CountFailure
+};
 
 // Reads a file line by line through a buffer of one longest line, so that
 // the whole lines before the last line feed in it can be skipped unsplit: a
@@ -39,6 +42,8 @@ struct LineReader {
     std::uint64_t BufferOffset = 0;      // of Buffer[0] in the file
     std::uint64_t LineFeedsDropped = 0;  // before Buffer[0], when counted AsDropped
     LineCounting Counting = LineCounting::Undecided;
+    Failure CountFailure;   // why the line feeds are Uncountable
+    FileIdentity Identity;  // of the file at its open, to tell a change
 };
 
 // The reader asks the processor once for the fastest search it runs.
@@ -55,16 +60,15 @@ Next NextLine(LineReader* reader, std::string_view* line, Failure* failure);
 // as fetched ones.
 Next NextLineContaining(LineReader* reader, std::string_view needle, std::string_view* line, Failure* failure);
 
-// Where a line stands in the file.
-struct LinePlace {
-    std::uint64_t Number = 0;  // from 1; 0 when it cannot be told
-    bool FileChanged = false;  // read again, the file no longer holds the line where it was read
-};
-
-// The place of line, a line just delivered or the At of a line that did
-// not fit. Where the file can be read again, its line feeds before the
-// buffer are counted again, and the number is given only if the file still
-// holds the line at its offset.
-LinePlace PlaceOf(const LineReader& reader, std::string_view line);
+// Sets *number to the number of line, from 1: a line just delivered, or the
+// At of a line that did not fit. A file that can be read again is checked
+// first: it must still hold the line's bytes where they were read, and be
+// the file that was opened, unchanged. Returns false, with *failure set,
+// when the number cannot be told: the file changed (Fault::FileChanged), it
+// cannot be read again (Fault::Read, with the errno), or there is no memory
+// to read it (Fault::OutOfMemory). The first number asked for of a file
+// that can be read again counts its line feeds there; later ones count them
+// as the bytes leave the buffer.
+bool NumberLine(LineReader* reader, std::string_view line, std::uint64_t* number, Failure* failure);
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/diagnostic.h"
 #include "platform/failure.h"
 
 namespace platform {
@@ -30,30 +30,12 @@ Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure
 // with *failure set, when the body breaks the literal's rules.
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure);
 
-// The struct tag of a field line: *quotedTag is the text from its first
-// backquote to the next one, both included, or empty when there are not
-// two. Returns the index of the first backquote, or the line's size when it
-// has none.
-std::size_t FindTagOfLine(std::string_view line, std::string_view* quotedTag);
-
 // Reads every entry of tag (the text between the backquotes) with its value,
-// so that a syntax error anywhere in it is found, and sets *uiTags to the
-// decoded value of the first ui entry: a view of the tag, or of *scratch
-// when decoding changed it. Returns false, with *failure set, for a syntax
-// error or for a tag without a ui entry (Fault::TagEmpty, TagOnlySpaces or
-// TagWithoutUi, with At the whole tag).
-bool ReadUiValue(std::string_view tag, std::string* scratch, std::string_view* uiTags, Failure* failure);
-
-// The options of a decoded value as one text: what follows its first comma,
-// commas and all; empty without a comma.
-std::string_view TagOptionsText(std::string_view value);
-
-// Marks the bytes of a failed tag at fault, with the entry's key where the
-// fault is in how the entry is built, and says in words what is wrong and
-// how to mend it: "the value of "ui" has no closing double quote". A tag
-// without a ui entry is marked whole, backquotes included, as failure.At.
-// Where the fault shows a usual mistake, fills in where.Help with a hint;
-// the hints that need the whole tag read it from failure.Line.
-void DescribeTagFailure(const Failure& failure, Diagnostic& where);
+// so that a syntax error anywhere in it is found, and sets *value to the
+// decoded value of the first entry whose key is key, or to nothing when no
+// entry has that key. The value is a view of the tag, or of *scratch when
+// decoding changed it. Returns false, with *failure set, on a syntax error.
+bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scratch,
+                    std::optional<std::string_view>* value, Failure* failure);
 
 }  // namespace platform

@@ -51,8 +51,8 @@ char32_t DecodeUtf8(std::string_view sequence) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-    auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+void AppendUtf8(std::string* out, char32_t codePoint) {
+    auto put = [&](char32_t bits) { out->push_back(static_cast<char>(bits)); };
     if (codePoint < 0x80) {
         put(codePoint);
     } else if (codePoint < 0x800) {
@@ -70,7 +70,7 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-void AppendWithValidUtf8(std::string& out, std::string_view s) {
+void AppendWithValidUtf8(std::string* out, std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         // Copy the longest run of ASCII and valid sequences in one go.
@@ -84,9 +84,9 @@ void AppendWithValidUtf8(std::string& out, std::string_view s) {
             if (length == 0) break;
             i += length;
         }
-        out.append(s.substr(runStart, i - runStart));
+        out->append(s.substr(runStart, i - runStart));
         if (i < s.size()) {
-            out.append(ReplacementCharacter);
+            out->append(ReplacementCharacter);
             ++i;
         }
     }

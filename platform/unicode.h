@@ -25,10 +25,10 @@ std::size_t Utf8ValidLength(std::string_view s);
 // The code point of a sequence that Utf8ValidLength accepted whole.
 char32_t DecodeUtf8(std::string_view sequence);
 
-void AppendUtf8(std::string& out, char32_t codePoint);
+void AppendUtf8(std::string* out, char32_t codePoint);
 
 // Appends s with each byte that is not part of valid UTF-8 replaced by U+FFFD.
-void AppendWithValidUtf8(std::string& out, std::string_view s);
+void AppendWithValidUtf8(std::string* out, std::string_view s);
 
 // Whether the character must be shown as an escape, never as itself: it
 // is not graphic (a control, a format character, a surrogate, private use,

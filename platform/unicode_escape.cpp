@@ -50,16 +50,38 @@ ShownCharacter ShowFront(std::string_view text) {
     return shown;
 }
 
-void AppendTerminalSafe(std::string& out, std::string_view bytes) {
+std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, std::size_t* size) {
+    std::size_t taken = 0;
+    while (taken < text.size()) {
+        ShownCharacter shown = ShowFront(text.substr(taken));
+        if (shown.TextSize > capacity - *size) break;
+        std::memcpy(buffer + *size, shown.Text, shown.TextSize);
+        *size += shown.TextSize;
+        taken += shown.Length;
+    }
+    return taken;
+}
+
+std::size_t ShownSize(std::string_view text) {
+    std::size_t size = 0;
+    while (!text.empty()) {
+        ShownCharacter shown = ShowFront(text);
+        size += shown.TextSize;
+        text.remove_prefix(shown.Length);
+    }
+    return size;
+}
+
+void AppendTerminalSafe(std::string* out, std::string_view bytes) {
     while (!bytes.empty()) {
         // Runs of printable ASCII, the usual text, go in one piece.
         std::size_t plain = 0;
         while (plain < bytes.size() && IsPrintableAscii(static_cast<unsigned char>(bytes[plain]))) ++plain;
-        out.append(bytes.substr(0, plain));
+        out->append(bytes.substr(0, plain));
         bytes.remove_prefix(plain);
         if (bytes.empty()) break;
         ShownCharacter shown = ShowFront(bytes);
-        out.append(shown.Text, shown.TextSize);
+        out->append(shown.Text, shown.TextSize);
         bytes.remove_prefix(shown.Length);
     }
 }

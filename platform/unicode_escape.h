@@ -25,8 +25,16 @@ struct ShownCharacter {
 // How the character at the front of text (not empty) is shown.
 ShownCharacter ShowFront(std::string_view text);
 
+// Puts bytes from outside into buffer[*size, capacity), each character as
+// ShowFront shows it, as many whole characters as fit, and advances *size.
+// Returns how many bytes of text were taken.
+std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, std::size_t* size);
+
+// How many bytes text takes as ShowFront shows it.
+std::size_t ShownSize(std::string_view text);
+
 // Appends bytes from the file, each character shown as ShowFront shows it:
 // text for standard output on a terminal, as ls shows file names there.
-void AppendTerminalSafe(std::string& out, std::string_view bytes);
+void AppendTerminalSafe(std::string* out, std::string_view bytes);
 
 }  // namespace platform

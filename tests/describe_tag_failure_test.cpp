@@ -2,14 +2,14 @@
 // fault by name, the keys quoted, and the help line, which must mend the tag
 // when it is given and be absent when the mistake is not sure.
 
-#include "platform/struct_tag.h"
+#include "diagnostics/describe_tag_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "diagnostics/mend_tag.h"
 #include "support/test_support.h"
 #include "utils/split_struct_field.h"
 
@@ -25,15 +25,18 @@ struct Described {
 
 // The line's failure as the tool finds it, in the splitter, described.
 Described Describe(const std::string& line) {
-    try {
-        utils::SplitStructField(line, {});
-    } catch (const platform::Panic& panic) {
-        platform::Diagnostic where;
-        platform::DescribeTagFailure(panic.Cause, where);
-        return {std::string(platform::View(where.Explanation)), std::string(platform::View(where.Help))};
+    std::optional<types::Field> field;
+    platform::Failure failure;
+    bool split = true;
+    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &field, &failure); });
+    if (split) {
+        ADD_FAILURE() << "the line does not fail: " << Escaped(line);
+        return {};
     }
-    ADD_FAILURE() << "the line does not fail: " << Escaped(line);
-    return {};
+    diagnostics::Diagnostic where;
+    diagnostics::DescribeTagFailure(failure, where);
+    diagnostics::MendTag(failure, where.Help);
+    return {std::string(diagnostics::View(where.Explanation)), std::string(diagnostics::View(where.Help))};
 }
 
 struct Named {

@@ -1,4 +1,4 @@
-#include "platform/diagnostic.h"
+#include "diagnostics/diagnostic.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ TEST(AppendEscaped, ShowsNothingThatCouldActOnATerminal) {
          "\\u00a0\\u00ad\\u180e\\U0001d173\\U00013430\\U000110bd\\u3164\\ue000\\u0378\\uffff"},
     };
     for (const Shown& c : cases) {
-        platform::TextLine line;
-        platform::AppendEscaped(line, c.Bytes);
-        EXPECT_EQ(platform::View(line), c.Text) << "bytes: " << Escaped(c.Bytes);
+        diagnostics::TextLine line;
+        diagnostics::AppendEscaped(line, c.Bytes);
+        EXPECT_EQ(diagnostics::View(line), c.Text) << "bytes: " << Escaped(c.Bytes);
     }
 }
 
@@ -52,13 +52,13 @@ struct MarkedLine {
 
 // How the line is shown at line 7, through Mark and Locate as a failure's
 // report is made.
-void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, platform::TextLine& echo,
-                      platform::TextLine& marker) {
-    platform::Diagnostic where;
+void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, diagnostics::TextLine& echo,
+                      diagnostics::TextLine& marker) {
+    diagnostics::Diagnostic where;
     std::string_view line = marked.Line;
-    platform::Mark(where, line.substr(std::min(marked.Caret, line.size()), 1),
+    diagnostics::Mark(where, line.substr(std::min(marked.Caret, line.size()), 1),
                    line.substr(marked.MarkBegin, marked.MarkEnd - marked.MarkBegin));
-    platform::Locate(where, lineNumber, line);
+    diagnostics::Locate(where, lineNumber, line);
     echo = where.Echo;
     marker = where.Marker;
 }
@@ -78,11 +78,11 @@ std::string Repeated(std::string_view text, std::size_t count) {
 
 void ExpectRendered(const std::vector<Rendered>& cases) {
     for (const Rendered& c : cases) {
-        platform::TextLine echo;
-        platform::TextLine marker;
+        diagnostics::TextLine echo;
+        diagnostics::TextLine marker;
         RenderMarkedLine(c.Marked, 7, echo, marker);
-        EXPECT_EQ(platform::View(echo), c.Echo) << c.Name;
-        EXPECT_EQ(platform::View(marker), c.Marker) << c.Name;
+        EXPECT_EQ(diagnostics::View(echo), c.Echo) << c.Name;
+        EXPECT_EQ(diagnostics::View(marker), c.Marker) << c.Name;
     }
 }
 
@@ -179,19 +179,19 @@ TEST(RenderMarkedLine, KeepsTheCaretAfterThousandsOfCombiningMarks) {
     for (std::size_t count : counts) {
         const std::string line = "\ta" + Repeated(mark, count) + tag;
         const std::size_t caret = line.find('`');
-        platform::TextLine echo;
-        platform::TextLine marker;
+        diagnostics::TextLine echo;
+        diagnostics::TextLine marker;
         RenderMarkedLine({line, caret, caret, caret + 1}, 7, echo, marker);
         // The marks are cut into the start and the window, with an ellipsis
         // between, and the caret under the tag.
-        std::string_view shown = platform::View(echo);
+        std::string_view shown = diagnostics::View(echo);
         ASSERT_TRUE(shown.starts_with("    7 |     a") && shown.ends_with(tag)) << count << ": " << Escaped(shown);
         shown = shown.substr(13, shown.size() - 13 - tag.size());
         std::size_t ellipsis = shown.find("...");
         ASSERT_NE(ellipsis, std::string_view::npos) << count;
         EXPECT_TRUE(IsRunOf(shown.substr(0, ellipsis), mark)) << count;
         EXPECT_TRUE(IsRunOf(shown.substr(ellipsis + 3), mark)) << count;
-        EXPECT_EQ(platform::View(marker), "      | " + std::string(5 + 3, ' ') + "^") << count;
+        EXPECT_EQ(diagnostics::View(marker), "      | " + std::string(5 + 3, ' ') + "^") << count;
     }
 }
 
@@ -207,14 +207,14 @@ TEST(RenderLineStart, ShowsTheFirstColumnsAndNothingAfterWhatIsCut) {
         {"\x1b[2J" + std::string(30, 'a'), "    7 | \\x1b[2J" + std::string(13, 'a') + "..."},
     };
     for (const Start& c : cases) {
-        platform::TextLine echo;
-        platform::RenderLineStart(c.Line, 7, echo);
-        EXPECT_EQ(platform::View(echo), c.Echo) << Escaped(c.Line);
+        diagnostics::TextLine echo;
+        diagnostics::RenderLineStart(c.Line, 7, echo);
+        EXPECT_EQ(diagnostics::View(echo), c.Echo) << Escaped(c.Line);
     }
     // Marks that fill the line are cut, and what follows them stays out.
-    platform::TextLine echo;
-    platform::RenderLineStart("a" + marks + "b", 7, echo);
-    std::string_view shown = platform::View(echo);
+    diagnostics::TextLine echo;
+    diagnostics::RenderLineStart("a" + marks + "b", 7, echo);
+    std::string_view shown = diagnostics::View(echo);
     ASSERT_TRUE(shown.starts_with("    7 | a") && shown.ends_with("...")) << Escaped(shown);
     EXPECT_TRUE(IsRunOf(shown.substr(9, shown.size() - 12), "\u0301")) << Escaped(shown);
 }
@@ -231,33 +231,33 @@ TEST(TextLine, KeepsOnlyWholeCharactersOfWhatDoesNotFit) {
         {6, "aé日"}, {7, "aé日"}, {8, "aé日"}, {9, "aé日"}, {10, "aé日😀"}, {11, "aé日😀"},
     };
     for (const Cut& c : cases) {
-        platform::TextLine line;
-        const std::size_t filler = platform::TextLine::Capacity - c.Room;
-        platform::Append(line, std::string(filler, 'x'));
-        platform::Append(line, text);
-        EXPECT_EQ(platform::View(line).substr(filler), c.Kept) << "room " << c.Room;
+        diagnostics::TextLine line;
+        const std::size_t filler = diagnostics::TextLine::Capacity - c.Room;
+        diagnostics::Append(line, std::string(filler, 'x'));
+        diagnostics::Append(line, text);
+        EXPECT_EQ(diagnostics::View(line).substr(filler), c.Kept) << "room " << c.Room;
     }
 }
 
 TEST(TextLine, CutsWhatDoesNotFitBeforeACharacter) {
-    platform::TextLine line;
-    platform::Append(line, std::string(platform::TextLine::Capacity - 1, 'x'));
-    platform::Append(line, "é");
-    EXPECT_EQ(line.Size, platform::TextLine::Capacity - 1);
-    platform::AppendEscaped(line, "\x01");
-    EXPECT_EQ(line.Size, platform::TextLine::Capacity - 1);
-    platform::Append(line, "yz");
-    EXPECT_EQ(platform::View(line), std::string(platform::TextLine::Capacity - 1, 'x') + "y");
+    diagnostics::TextLine line;
+    diagnostics::Append(line, std::string(diagnostics::TextLine::Capacity - 1, 'x'));
+    diagnostics::Append(line, "é");
+    EXPECT_EQ(line.Size, diagnostics::TextLine::Capacity - 1);
+    diagnostics::AppendEscaped(line, "\x01");
+    EXPECT_EQ(line.Size, diagnostics::TextLine::Capacity - 1);
+    diagnostics::Append(line, "yz");
+    EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 1, 'x') + "y");
 }
 
 TEST(TextLine, CutsWhatDoesNotFitBeforeAnEscape) {
-    platform::TextLine line;
-    platform::Append(line, std::string(platform::TextLine::Capacity - 6, 'x'));
+    diagnostics::TextLine line;
+    diagnostics::Append(line, std::string(diagnostics::TextLine::Capacity - 6, 'x'));
     // \x01 fits and \u00a0 does not; the x after it stays out too.
-    platform::AppendEscaped(line, "\x01\u00a0x");
-    EXPECT_EQ(platform::View(line), std::string(platform::TextLine::Capacity - 6, 'x') + "\\x01");
-    platform::Append(line, "yz");
-    EXPECT_EQ(platform::View(line), std::string(platform::TextLine::Capacity - 6, 'x') + "\\x01yz");
+    diagnostics::AppendEscaped(line, "\x01\u00a0x");
+    EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 6, 'x') + "\\x01");
+    diagnostics::Append(line, "yz");
+    EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 6, 'x') + "\\x01yz");
 }
 
 }  // namespace

@@ -41,14 +41,18 @@ void ExpectScans(const std::vector<Scan>& cases) {
         platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
         ASSERT_GE(file.Descriptor, 0);
         std::vector<types::Field> fields;
-        test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { fields = utils::GetStructFields(file, c.StructName, {}); });
+        bool completed = false;
+        test_support::Captured captured = test_support::CaptureStandardStreams(
+            [&] { completed = utils::GetStructFields(file, c.StructName, {}, &fields); });
         close(file.Descriptor);
+        // A failed scan returns no list, whatever it had collected.
         std::vector<std::pair<std::string, std::string>> got;
         for (const types::Field& field : fields) got.emplace_back(field.Name, field.Type);
+        if (!completed) got.clear();
         EXPECT_EQ(got, c.Fields) << c.Name;
         EXPECT_EQ(captured.Output, c.Written) << c.Name;
-        EXPECT_EQ(captured.PanicText, c.Failure) << c.Name;
+        EXPECT_EQ(test_support::PanicTextOf(captured.Errors), c.Failure) << c.Name;
+        EXPECT_EQ(completed, !c.Failure) << c.Name;
     }
 }
 

@@ -47,7 +47,7 @@ std::vector<std::string> ReferenceLines(const std::string& contents, bool& tooLo
 // "token too long", or "read: DESCRIPTION" for a failed read.
 std::string Described(const platform::Failure& failure) {
     std::string text(platform::StableText(failure.Kind));
-    if (failure.Errno != 0) text += ": " + platform::ErrorDescription(failure.Errno);
+    if (failure.Errno != 0) text += ": " + std::string(platform::View(platform::DescribeError(failure.Errno)));
     return text;
 }
 

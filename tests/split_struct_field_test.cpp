@@ -66,9 +66,11 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
     };
     for (const FieldLine& c : cases) {
         std::optional<types::Field> field;
+        platform::Failure failure;
+        bool split = false;
         test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line, {}); });
-        EXPECT_FALSE(captured.PanicText) << "line: " << Escaped(c.Line);
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
+        EXPECT_TRUE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
         ASSERT_EQ(field.has_value(), c.Name.has_value()) << "line: " << Escaped(c.Line);
         if (!field) continue;
@@ -89,8 +91,12 @@ TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
         std::string expected = "[" + options + "]\n";
         std::replace(expected.begin(), expected.end(), ',', ' ');
         std::string line = "F T `ui:\"name," + options + "\"`";
-        test_support::Captured captured = test_support::CaptureStandardOutput([&] { utils::SplitStructField(line, {}); });
-        EXPECT_FALSE(captured.PanicText) << "options of " << length << " bytes";
+        std::optional<types::Field> field;
+        platform::Failure failure;
+        bool split = false;
+        test_support::Captured captured =
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &field, &failure); });
+        EXPECT_TRUE(split) << "options of " << length << " bytes";
         EXPECT_EQ(captured.Output, expected) << "options of " << length << " bytes";
     }
 }
@@ -123,10 +129,15 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
     };
     for (const FailingLine& c : cases) {
         std::optional<types::Field> field;
+        platform::Failure failure;
+        bool split = true;
         test_support::Captured captured =
-            test_support::CaptureStandardOutput([&] { field = utils::SplitStructField(c.Line, {}); });
-        EXPECT_EQ(captured.PanicText, c.Text) << "line: " << Escaped(c.Line);
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
+        EXPECT_FALSE(split) << "line: " << Escaped(c.Line);
+        EXPECT_EQ(platform::StableText(failure.Kind), c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);
+        // The splitter hands the failure back: whoever ends the run reports it.
+        EXPECT_EQ(captured.Errors, "") << "line: " << Escaped(c.Line);
     }
 }
 

@@ -83,7 +83,7 @@ TEST(AppendWithValidUtf8, ReplacesEachInvalidByte) {
     };
     for (const Trim& c : cases) {
         std::string out;
-        platform::AppendWithValidUtf8(out, c.In);
+        platform::AppendWithValidUtf8(&out, c.In);
         EXPECT_EQ(Escaped(out), Escaped(c.Out)) << "input: " << Escaped(c.In);
     }
 }
@@ -242,7 +242,7 @@ TEST(AppendTerminalSafe, EscapesEachCharacterThatCouldActOnATerminal) {
     };
     for (const Trim& c : cases) {
         std::string out = "kept:";
-        platform::AppendTerminalSafe(out, c.In);
+        platform::AppendTerminalSafe(&out, c.In);
         EXPECT_EQ(out, "kept:" + c.Out) << Escaped(c.In);
     }
 }

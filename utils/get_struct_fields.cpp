@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
+#include <string>
 
+#include "diagnostics/struct_faults.h"
 #include "platform/byte_search.h"
 #include "platform/fatal.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
-#include "utils/report_struct_faults.h"
+#include "utils/read_field_tag.h"
 #include "utils/split_struct_field.h"
 
 namespace utils {
@@ -28,67 +31,84 @@ constexpr std::size_t FirstCapacity = 64;
 // not.
 constexpr std::size_t EightfoldUpTo = std::size_t{1} << 20;
 
-void Append(std::vector<types::Field>& fields, types::Field&& field) {
-    if (fields.size() == fields.capacity() && fields.capacity() < EightfoldUpTo) {
-        fields.reserve(std::max(FirstCapacity, fields.capacity() * GrowthFactor));
+void Append(std::vector<types::Field>* fields, types::Field&& field) {
+    if (fields->size() == fields->capacity() && fields->capacity() < EightfoldUpTo) {
+        fields->reserve(std::max(FirstCapacity, fields->capacity() * GrowthFactor));
     }
-    fields.push_back(std::move(field));
-}
-
-// Ends the run with a failure of the line reader: a line too long, which
-// is reported where it stands, or a failed read.
-[[noreturn]] void EndWithReadFailure(const platform::File& file, platform::LineReader* reader,
-                                     const platform::Failure& failure, long long bracketsCount) {
-    if (failure.Kind != platform::Fault::LineTooLong) platform::RaiseSystemFailure(failure, file.Name);
-    ReportStructFaults(file, reader, failure.At, {std::string(platform::StableText(failure.Kind)), failure},
-                       bracketsCount);
+    fields->push_back(std::move(field));
 }
 
 }  // namespace
 
-std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName,
-                                          const platform::Console& console) {
+bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
+                     std::vector<types::Field>* structFields) {
     const std::array<std::string_view, 3> headerWords{structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
     std::string_view needle = structName.empty() ? std::string_view("struct") : structName;
 
     platform::LineReader reader = platform::MakeLineReader(file);
-    std::vector<types::Field> structFields;
     bool structFound = false;
     long long bracketsCount = 0;
+    // From the first fault in the file's text on, the scan goes on to the
+    // struct's end to report the further faults, and makes nothing more.
+    std::optional<diagnostics::StructFaults> faults;
+    std::string scratch;
     std::string_view line;
     platform::Failure failure;
-    while (true) {
-        platform::Next next;
-        if (!structFound) {
-            next = platform::NextLineContaining(&reader, needle, &line, &failure);
-            if (next == platform::Next::Got && !ContainsMany(line, headerWords)) continue;
-            structFound = next == platform::Next::Got;
-        } else {
-            // The line is fetched before the count is checked: the one after
-            // the closing brace is read, and held to the line limit, though
-            // it is never examined.
-            next = platform::NextLine(&reader, &line, &failure);
-            if (next == platform::Next::Got && bracketsCount <= 0) break;
-        }
-        if (next == platform::Next::End) break;
-        if (next == platform::Next::Failed) EndWithReadFailure(file, &reader, failure, bracketsCount);
-
-        auto opening = static_cast<long long>(platform::CountByte(line, '{'));
-        auto closing = static_cast<long long>(platform::CountByte(line, '}'));
-        try {
-            if (std::optional<types::Field> field = SplitStructField(platform::TrimSpace(line), console)) {
-                Append(structFields, std::move(*field));
+    try {
+        while (true) {
+            platform::Next next;
+            if (!structFound) {
+                next = platform::NextLineContaining(&reader, needle, &line, &failure);
+                if (next == platform::Next::Got && !ContainsMany(line, headerWords)) continue;
+                structFound = next == platform::Next::Got;
+            } else {
+                // The line is fetched before the count is checked: the one
+                // after the closing brace is read, and held to the line
+                // limit, though it is never examined.
+                next = platform::NextLine(&reader, &line, &failure);
+                if (next == platform::Next::Got && bracketsCount <= 0) break;
             }
-        } catch (const platform::Panic& panic) {
-            // Only a failure in the line is reported here; any other goes on to main.
-            if (!platform::IsFaultInText(panic.Cause.Kind)) throw;
-            ReportStructFaults(file, &reader, line, panic, bracketsCount);
+            if (next == platform::Next::End) break;
+            if (next == platform::Next::Failed) {
+                if (faults) {
+                    diagnostics::StopStructFaults(&*faults, &reader, failure);
+                } else if (failure.Kind == platform::Fault::LineTooLong) {
+                    diagnostics::ReportFirstFault(file.Name, &reader, failure.At, failure);
+                } else {
+                    platform::ReportPanic(failure, file.Name);
+                }
+                return false;
+            }
+
+            auto opening = static_cast<long long>(platform::CountByte(line, '{'));
+            auto closing = static_cast<long long>(platform::CountByte(line, '}'));
+            std::string_view field = platform::TrimSpace(line);
+            if (!faults) {
+                std::optional<types::Field> made;
+                if (SplitStructField(field, console, &made, &failure)) {
+                    if (made) Append(structFields, std::move(*made));
+                } else if (platform::IsFaultInText(failure.Kind)) {
+                    faults = diagnostics::ReportFirstFault(file.Name, &reader, line, failure);
+                } else {
+                    platform::ReportPanic(failure, file.Name);
+                    return false;
+                }
+            } else if (FieldTag tag; !ReadFieldTag(field, &scratch, &tag, &failure)) {
+                diagnostics::ReportFurtherFault(&*faults, &reader, line, failure);
+            }
+            bracketsCount += opening - closing;
         }
-        bracketsCount += opening - closing;
+    } catch (const std::bad_alloc&) {
+        // With a fault reported, the run already ends with it: without
+        // memory for the search, the later faults just go unreported.
+        if (!faults) throw;
+        return false;
     }
-    return structFields;
+    if (!faults) return true;
+    diagnostics::EndStructFaults(&*faults, bracketsCount <= 0);
+    return false;
 }
 
 }  // namespace utils

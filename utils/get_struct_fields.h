@@ -11,10 +11,15 @@ namespace utils {
 
 // Finds the struct's header line in the file (the first line that holds the
 // struct name, "type" and "struct"), then turns it and every following line
-// into fields until its braces balance again or the file ends. A read
-// failure or an over-long line ends the run.
-// Options go to standard output as SplitStructField writes them for console.
-std::vector<types::Field> GetStructFields(const platform::File& file, std::string_view structName,
-                                          const platform::Console& console);
+// into fields, appended to *structFields, until its braces balance again or
+// the file ends. Options go to standard output as SplitStructField writes
+// them for console.
+//
+// Returns false once a failure has ended the run, its panic line written
+// here: a failed read or write, or a fault in the file's text (a tag, a line
+// too long), after which the scan goes on to the struct's end, writing no
+// options, and reports each further faulty line.
+bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
+                     std::vector<types::Field>* structFields);
 
 }  // namespace utils

@@ -3,34 +3,38 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/fatal.h"
-#include "platform/struct_tag.h"
 #include "platform/unicode.h"
 #include "platform/unicode_escape.h"
-#include "utils/find_ui_tag.h"
+#include "utils/read_field_tag.h"
 
 namespace utils {
 
 namespace {
 
+// The options of a decoded value as one text: what follows its first comma,
+// commas and all; empty without a comma.
+std::string_view OptionsText(std::string_view value) {
+    std::size_t comma = value.find(',');
+    return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+}
+
 // The options line as a terminal shows it: the options escaped, so that
 // none of their bytes acts on it.
-void WriteOptionsLineForTerminal(std::string_view options) {
+bool WriteOptionsLineForTerminal(std::string_view options, platform::Failure* failure) {
     std::string line = "[";
     std::string spaced(options);
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
-    platform::AppendTerminalSafe(line, spaced);
+    platform::AppendTerminalSafe(&line, spaced);
     line.append("]\n");
-    platform::WriteStandardOutput(line);
+    return platform::WriteStandardOutput(line, failure);
 }
 
 // Writes the ui entry's options as one line in the printed form of a list.
 // The options are the value's pieces after its first comma, so the commas
 // between them become the list's spaces.
-void WriteOptionsLine(std::string_view uiTags, const platform::Console& console) {
-    std::string_view options = platform::TagOptionsText(uiTags);
-    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options);
+bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console, platform::Failure* failure) {
+    std::string_view options = OptionsText(uiTags);
+    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options, failure);
     // Most lines are short and are made on the stack.
     char shortLine[256];
     std::string longLine;
@@ -44,48 +48,32 @@ void WriteOptionsLine(std::string_view uiTags, const platform::Console& console)
     std::replace_copy(options.begin(), options.end(), line + 1, ',', ' ');
     line[size - 2] = ']';
     line[size - 1] = '\n';
-    platform::WriteStandardOutput({line, size});
-}
-
-// Ends the run with a failure of the tag in field, the line that the hints
-// of its report look at.
-[[noreturn]] void RaiseTagFailure(platform::Failure failure, std::string_view field) {
-    failure.Line = field;
-    platform::Raise(failure);
-}
-
-// Reads the whole tag, backquotes included, so that a syntax error anywhere
-// in it ends the run, and writes the options of its first ui entry.
-void WriteUiOptions(std::string_view quotedTag, std::string_view field, const platform::Console& console) {
-    std::string scratch;
-    std::string_view uiTags;
-    platform::Failure failure;
-    if (!FindUiTag(quotedTag, &scratch, &uiTags, &failure)) RaiseTagFailure(failure, field);
-    WriteOptionsLine(uiTags, console);
+    return platform::WriteStandardOutput({line, size}, failure);
 }
 
 }  // namespace
 
-std::optional<types::Field> SplitStructField(std::string_view field, const platform::Console& console) {
-    // The string's own find: on a text as short as one line, memmem costs
-    // more in setting up than in searching.
-    if (field.find("type") != std::string_view::npos) return std::nullopt;
-
-    std::string_view quotedTag;
-    std::size_t startBacktip = platform::FindTagOfLine(field, &quotedTag);
-    if (!quotedTag.empty()) WriteUiOptions(quotedTag, field, console);
+bool SplitStructField(std::string_view field, const platform::Console& console, std::optional<types::Field>* result,
+                      platform::Failure* failure) {
+    *result = std::nullopt;
+    std::string scratch;
+    FieldTag tag;
+    if (!ReadFieldTag(field, &scratch, &tag, failure)) return false;
+    if (tag.Kind == FieldLine::HoldsType) return true;
+    if (tag.Kind == FieldLine::Tagged && !WriteOptionsLine(tag.UiTags, console, failure)) return false;
 
     // The line came trimmed, so only the end before a backquote can hold
     // white space. Only the first two pieces between single spaces matter;
     // the rest of the line is ignored.
-    std::string_view declaration = platform::TrimTrailingSpace(field.substr(0, startBacktip));
+    std::string_view declaration = platform::TrimTrailingSpace(field.substr(0, tag.StartBacktip));
     std::size_t firstSpace = declaration.find(' ');
-    if (firstSpace == std::string_view::npos) return std::nullopt;
+    if (firstSpace == std::string_view::npos) return true;
     std::string_view name = declaration.substr(0, firstSpace);
     std::string_view rest = declaration.substr(firstSpace + 1);
     std::string_view dataType = rest.substr(0, rest.find(' '));
 
-    return types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
+    *result = types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
+    return true;
 }
 
 }  // namespace utils

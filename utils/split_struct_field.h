@@ -4,15 +4,18 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/failure.h"
 #include "types/field.h"
 
 namespace utils {
 
-// Turns one trimmed line of a struct into a field, or into nothing. When the
-// line carries a tag between backquotes, writes the options of its ui entry
-// to standard output as one line; a malformed tag, or one without a ui
-// entry, ends the run.
-// On a terminal (console) the options are shown escaped.
-std::optional<types::Field> SplitStructField(std::string_view field, const platform::Console& console);
+// Turns one trimmed line of a struct into a field, or into nothing, in
+// *result. When the line carries a tag between backquotes, writes the
+// options of its ui entry to standard output as one line, escaped on a
+// terminal (console). Returns false, with *failure set, for a malformed tag
+// or one without a ui entry (a fault in the file's text, which tells the
+// tag and the line), or for a failed write.
+bool SplitStructField(std::string_view field, const platform::Console& console, std::optional<types::Field>* result,
+                      platform::Failure* failure);
 
 }  // namespace utils

@@ -15,34 +15,52 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/fatal.h"
 
 namespace test_support {
 
-Captured CaptureStandardOutput(const std::function<void()>& body) {
-    std::FILE* sink = std::tmpfile();
-    if (sink == nullptr) throw std::runtime_error("tmpfile failed");
-    int saved = dup(1);
-    dup2(fileno(sink), 1);
-    Captured captured;
-    try {
-        body();
-    } catch (const platform::Panic& panic) {
-        captured.PanicText = panic.Text;
-    } catch (...) {
-        dup2(saved, 1);
-        close(saved);
-        std::fclose(sink);
-        throw;
+namespace {
+
+// Sends fd to a fresh temporary file until the object goes, then takes
+// back its old target and keeps what was written.
+struct Redirected {
+    int Fd;
+    int Saved;
+    std::FILE* Sink;
+    explicit Redirected(int fd) : Fd(fd), Saved(dup(fd)), Sink(std::tmpfile()) {
+        if (Sink == nullptr) throw std::runtime_error("tmpfile failed");
+        dup2(fileno(Sink), Fd);
     }
-    dup2(saved, 1);
-    close(saved);
-    std::fseek(sink, 0, SEEK_SET);
-    char chunk[4096];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, sink)) > 0) captured.Output.append(chunk, count);
-    std::fclose(sink);
-    return captured;
+    ~Redirected() {
+        dup2(Saved, Fd);
+        close(Saved);
+        std::fclose(Sink);
+    }
+    Redirected(const Redirected&) = delete;
+    Redirected& operator=(const Redirected&) = delete;
+    std::string Contents() const {
+        std::fseek(Sink, 0, SEEK_SET);
+        std::string contents;
+        char chunk[4096];
+        std::size_t count;
+        while ((count = std::fread(chunk, 1, sizeof chunk, Sink)) > 0) contents.append(chunk, count);
+        return contents;
+    }
+};
+
+}  // namespace
+
+Captured CaptureStandardStreams(const std::function<void()>& body) {
+    Redirected output(1);
+    Redirected errors(2);
+    body();
+    return {output.Contents(), errors.Contents()};
+}
+
+std::optional<std::string> PanicTextOf(std::string_view errors) {
+    constexpr std::string_view Prefix = "panic: ";
+    if (errors.substr(0, Prefix.size()) != Prefix) return std::nullopt;
+    std::string_view line = errors.substr(Prefix.size());
+    return std::string(line.substr(0, line.find('\n')));
 }
 
 TempDir::TempDir() {

@@ -10,15 +10,18 @@
 
 namespace test_support {
 
-// What a piece of code wrote to standard output, and the text of the
-// failure that ended it, if one did.
+// What a piece of code wrote to standard output and standard error.
 struct Captured {
     std::string Output;
-    std::optional<std::string> PanicText;
+    std::string Errors;
 };
 
-// Runs body with standard output sent to a temporary file.
-Captured CaptureStandardOutput(const std::function<void()>& body);
+// Runs body with standard output and standard error sent to temporary files.
+Captured CaptureStandardStreams(const std::function<void()>& body);
+
+// The text of the panic line that begins errors, without "panic: ", or
+// nothing when errors begins otherwise.
+std::optional<std::string> PanicTextOf(std::string_view errors);
 
 // A fresh directory under the system's temporary directory, removed with all
 // it holds when the object goes.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "diagnostics/diagnostic.h"
+#include "platform/failure.h"
+
+namespace diagnostics {
+
+// Marks the bytes of a failed tag at fault, with the entry's key where the
+// fault is in how the entry is built, and says in words what is wrong:
+// "the value of "ui" has no closing double quote". A tag without a ui entry
+// is marked whole, backquotes included, as failure.At. Where the bytes at
+// fault show a usual mistake, a note follows the explanation.
+void DescribeTagFailure(const platform::Failure& failure, Diagnostic& where);
+
+}  // namespace diagnostics

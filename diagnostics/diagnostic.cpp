@@ -1,0 +1,287 @@
+#include "diagnostics/diagnostic.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/unicode_escape.h"
+
+namespace diagnostics {
+
+namespace {
+
+using platform::ShowFront;
+using platform::ShownCharacter;
+
+// How a line of the file is shown under its location: the line, a window of
+// it when it is wide, and the marker line under the marked bytes.
+//
+//    14 |     ID int `json:"id"`
+//       |            ^~~~~~~~~~~
+//
+// Tabs are shown as four spaces and escaped bytes as their escapes; the
+// marker follows the width of what is shown. The marked bytes are [markBegin,
+// markEnd) of line, with caret among them, or caret == line.size() for the
+// end of the line.
+//
+// A line too wide for EchoColumns, or whose shown bytes would not fit in a
+// TextLine, is shown as its first columns (where the field's name is), an
+// ellipsis, and a window around the caret's character: that character is
+// always shown, whatever comes before it.
+//
+//    14 |     Description string `...tempty" xml:"description" yaml:"description" toml:"description" ui:textarea`
+//       |                                                                                               ^~~~~~~~
+struct MarkedLine {
+    std::string_view Line;
+    std::size_t Caret = 0;
+    std::size_t MarkBegin = 0;
+    std::size_t MarkEnd = 0;
+};
+
+// The most columns of a line that an echo shows, ellipses aside.
+inline constexpr std::size_t EchoColumns = 100;
+
+constexpr std::size_t TabColumns = 4;
+constexpr std::size_t GutterDigits = 5;
+// Where the marked byte stands in a window of a wide line, from its left.
+constexpr std::size_t LeftContext = 40;
+// How much of the start of a wide line is kept before a window far to the
+// right of it: where the field's name is.
+constexpr std::size_t HeadColumns = 24;
+// How much of a line too long to show is shown: where it starts, no more.
+constexpr std::size_t StartColumns = 20;
+constexpr std::string_view Ellipsis = "...";
+
+// How the character at the front of s (not empty) is shown in an echo,
+// where a tab is as wide as it is in the file.
+ShownCharacter ShowInLine(std::string_view s) {
+    if (s[0] != '\t') return ShowFront(s);
+    ShownCharacter shown;
+    std::memset(shown.Text, ' ', TabColumns);
+    shown.TextSize = shown.Columns = TabColumns;
+    return shown;
+}
+
+// Calls visit(at, shown) for each character of line that starts in [begin,
+// end), begin being the start of one, until visit returns false.
+template <typename Visit>
+void ForEachCharacter(std::string_view line, std::size_t begin, std::size_t end, Visit visit) {
+    for (std::size_t at = begin; at < end;) {
+        ShownCharacter shown = ShowInLine(line.substr(at));
+        if (!visit(at, shown)) return;
+        at += shown.Length;
+    }
+}
+
+// Whole characters [Begin, End) of a line, and the columns and bytes that
+// showing them takes.
+struct Stretch {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t Columns = 0;
+    std::size_t Bytes = 0;
+};
+
+// What a stretch may take of an echo.
+struct Room {
+    std::size_t Columns = 0;
+    std::size_t Bytes = 0;
+};
+
+Room Less(Room room, const Stretch& taken) {
+    return {room.Columns - std::min(room.Columns, taken.Columns), room.Bytes - std::min(room.Bytes, taken.Bytes)};
+}
+
+bool FitsIn(std::size_t columns, std::size_t bytes, Room room) {
+    return columns <= room.Columns && bytes <= room.Bytes;
+}
+
+// The longest stretch from begin that ends by limit and fits in room.
+Stretch Prefix(std::string_view line, std::size_t begin, std::size_t limit, Room room) {
+    Stretch stretch{begin, begin, 0, 0};
+    ForEachCharacter(line, begin, limit, [&](std::size_t at, const ShownCharacter& shown) {
+        if (!FitsIn(stretch.Columns + shown.Columns, stretch.Bytes + shown.TextSize, room)) return false;
+        stretch.End = at + shown.Length;
+        stretch.Columns += shown.Columns;
+        stretch.Bytes += shown.TextSize;
+        return true;
+    });
+    return stretch;
+}
+
+Stretch Measure(std::string_view line, std::size_t begin, std::size_t end) {
+    return Prefix(line, begin, end, {SIZE_MAX, SIZE_MAX});
+}
+
+// The longest stretch that ends at end, begins at lowest or after and fits
+// in room.
+Stretch Suffix(std::string_view line, std::size_t lowest, std::size_t end, Room room) {
+    Stretch stretch = Measure(line, lowest, end);
+    ForEachCharacter(line, lowest, end, [&](std::size_t at, const ShownCharacter& shown) {
+        if (FitsIn(stretch.Columns, stretch.Bytes, room)) return false;
+        stretch.Begin = at + shown.Length;
+        stretch.Columns -= shown.Columns;
+        stretch.Bytes -= shown.TextSize;
+        return true;
+    });
+    return stretch;
+}
+
+// The character that holds the caret, or the end of the line, which takes a
+// column of the marker.
+Stretch CaretCharacter(const MarkedLine& marked) {
+    std::size_t size = marked.Line.size();
+    Stretch caret{size, size, 1, 0};
+    ForEachCharacter(marked.Line, 0, size, [&](std::size_t at, const ShownCharacter& shown) {
+        if (at + shown.Length <= marked.Caret) return true;
+        caret = {at, at + shown.Length, shown.Columns, shown.TextSize};
+        return false;
+    });
+    return caret;
+}
+
+// The window around the caret, from lowest on: the caret's character,
+// LeftContext columns before it where the line has them, as much after it as
+// the room leaves, and what is still left before it.
+Stretch WindowAround(std::string_view line, const Stretch& caret, std::size_t lowest, Room room) {
+    room = Less(room, caret);
+    Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
+    Stretch right = Prefix(line, caret.End, line.size(), Less(room, left));
+    left = Suffix(line, lowest, caret.Begin, Less(room, right));
+    return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
+            left.Bytes + caret.Bytes + right.Bytes};
+}
+
+void AppendRepeated(TextLine& line, char c, std::size_t count) {
+    count = std::min(count, TextLine::Capacity - line.Size);
+    std::memset(line.Bytes + line.Size, c, count);
+    line.Size += count;
+}
+
+std::size_t DigitCount(std::uint64_t number) {
+    std::size_t digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return digits;
+}
+
+// "   14 | ", or as many spaces and the bar for the marker line and for a
+// line whose number is not known.
+void AppendGutter(TextLine& line, LineNumber lineNumber, bool numbered) {
+    std::size_t digits = DigitCount(lineNumber.value_or(0));
+    AppendRepeated(line, ' ', std::max(digits, GutterDigits) - digits);
+    if (numbered && lineNumber) {
+        AppendNumber(line, *lineNumber);
+    } else {
+        AppendRepeated(line, ' ', digits);
+    }
+    Append(line, " | ");
+}
+
+// Whether [at, at + length) holds any of the bytes [begin, end).
+bool Overlaps(std::size_t at, std::size_t length, std::size_t begin, std::size_t end) {
+    return at < end && begin < at + length;
+}
+
+// The marker for one shown character: a caret where the fault is, tildes
+// under the rest of the marked bytes, spaces elsewhere. Returns whether the
+// character is marked.
+bool AppendMark(TextLine& marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
+    bool isCaret = Overlaps(at, shown.Length, marked.Caret, marked.Caret + 1);
+    bool isMarked = isCaret || Overlaps(at, shown.Length, marked.MarkBegin, marked.MarkEnd);
+    if (shown.Columns == 0) return isMarked;
+    if (isCaret) {
+        Append(marker, "^");
+        AppendRepeated(marker, '~', shown.Columns - 1);
+    } else {
+        AppendRepeated(marker, isMarked ? '~' : ' ', shown.Columns);
+    }
+    return isMarked;
+}
+
+// An echo and its marker as they are written, with the marker's size up to
+// its last mark, where it ends.
+struct MarkedEcho {
+    const MarkedLine& Marked;
+    TextLine& Echo;
+    TextLine& Marker;
+    std::size_t MarkerEnd = 0;
+};
+
+void AppendStretch(MarkedEcho& out, const Stretch& stretch) {
+    ForEachCharacter(out.Marked.Line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
+        AppendShown(out.Echo, shown);
+        if (AppendMark(out.Marker, out.Marked, at, shown)) out.MarkerEnd = out.Marker.Size;
+        return true;
+    });
+}
+
+// An ellipsis for the bytes [begin, end) left out, under tildes when they
+// are marked.
+void AppendGap(MarkedEcho& out, std::size_t begin, std::size_t end) {
+    Append(out.Echo, Ellipsis);
+    bool isMarked = Overlaps(begin, end - begin, out.Marked.MarkBegin, out.Marked.MarkEnd);
+    AppendRepeated(out.Marker, isMarked ? '~' : ' ', Ellipsis.size());
+    if (isMarked) out.MarkerEnd = out.Marker.Size;
+}
+
+}  // namespace
+
+namespace {
+
+void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine& echo, TextLine& marker) {
+    AppendGutter(echo, lineNumber, true);
+    AppendGutter(marker, lineNumber, false);
+    MarkedEcho out{marked, echo, marker, marker.Size};
+    std::string_view line = marked.Line;
+    // Room for the line's text and an ellipsis on each side of a window.
+    Room room{EchoColumns, TextLine::Capacity - echo.Size - 2 * Ellipsis.size()};
+
+    Stretch caret = CaretCharacter(marked);
+    Stretch whole = Measure(line, 0, line.size());
+    Stretch head{0, 0, 0, 0};
+    Stretch window = whole;
+    if (!FitsIn(whole.Columns + (caret.Begin == line.size() ? 1 : 0), whole.Bytes, room)) {
+        head = Prefix(line, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
+        window = WindowAround(line, caret, head.End, Less(room, head));
+    }
+    if (window.Begin == head.End) {
+        AppendStretch(out, {0, window.End});
+    } else {
+        AppendStretch(out, head);
+        AppendGap(out, head.End, window.Begin);
+        AppendStretch(out, window);
+    }
+    if (window.End < line.size()) Append(echo, Ellipsis);
+    if (caret.Begin == line.size()) {
+        Append(marker, "^");
+        out.MarkerEnd = marker.Size;
+    }
+    marker.Size = out.MarkerEnd;
+}
+
+}  // namespace
+
+void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine& echo) {
+    AppendGutter(echo, lineNumber, true);
+    Stretch start = Prefix(line, 0, line.size(), {StartColumns, TextLine::Capacity - echo.Size - Ellipsis.size()});
+    ForEachCharacter(line, 0, start.End,
+                     [&](std::size_t, const ShownCharacter& shown) { return AppendShown(echo, shown); });
+    if (start.End < line.size()) Append(echo, Ellipsis);
+}
+
+void Mark(Diagnostic& where, std::string_view caret, std::string_view marked) {
+    where.Caret = caret.data();
+    where.MarkBegin = std::min(marked.data(), caret.data());
+    where.MarkEnd = std::max(marked.data() + marked.size(), caret.data() + std::max<std::size_t>(caret.size(), 1));
+}
+
+void Locate(Diagnostic& where, LineNumber lineNumber, std::string_view line) {
+    auto offset = [&](const char* at) { return static_cast<std::size_t>(at - line.data()); };
+    MarkedLine marked{line, offset(where.Caret), offset(where.MarkBegin), offset(where.MarkEnd)};
+    where.Line = lineNumber;
+    where.Column = marked.Caret + 1;
+    RenderMarkedLine(marked, lineNumber, where.Echo, where.Marker);
+    where.Caret = where.MarkBegin = where.MarkEnd = nullptr;
+}
+
+}  // namespace diagnostics

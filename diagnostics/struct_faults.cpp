@@ -1,0 +1,120 @@
+#include "diagnostics/struct_faults.h"
+
+#include <memory>
+#include <new>
+
+#include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/diagnostic.h"
+#include "diagnostics/mend_tag.h"
+#include "diagnostics/report.h"
+#include "diagnostics/wording.h"
+#include "platform/fatal.h"
+
+namespace diagnostics {
+
+namespace {
+
+using platform::Failure;
+using platform::Fault;
+
+// How many faulty lines are shown after the first; the rest are counted.
+constexpr std::uint64_t FurtherShown = 20;
+
+// Appends a text of the catalogue with its {count} and {error} filled in.
+void AppendNote(TextLine& out, Note note, std::uint64_t count = 0, int errnum = 0) {
+    AppendFilled(out, NoteText(note), [&](TextLine& line, std::string_view name) {
+        if (name == "count") AppendNumber(line, count);
+        if (name == "error") Append(line, View(platform::DescribeError(errnum)));
+    });
+}
+
+// The number of the line, or nothing, with in *why the note that says why
+// it cannot be told.
+LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLine* why) {
+    std::uint64_t number = 0;
+    Failure failure;
+    if (platform::NumberLine(reader, line, &number, &failure)) return number;
+    switch (failure.Kind) {
+        case Fault::FileChanged: AppendNote(*why, Note::FileChanged); break;
+        case Fault::Read: AppendNote(*why, Note::RereadFailed, 0, failure.Errno); break;
+        default: AppendNote(*why, Note::NoMemoryToNumber); break;
+    }
+    return std::nullopt;
+}
+
+// A line too long to show whole: its number and the first of its columns,
+// enough to find where it starts.
+void DescribeLineTooLong(std::string_view line, LineNumber number, Diagnostic* where) {
+    where->Line = number;
+    where->Column = platform::MaxLineBuffer;
+    AppendFilled(where->Explanation, platform::ExplanationOf(Fault::LineTooLong),
+                 [](TextLine& text, std::string_view) { AppendNumber(text, platform::MaxLineBuffer - 1); });
+    RenderLineStart(line, number, where->Echo);
+}
+
+// Describes the failure found in line and writes it.
+void DescribeAndWrite(std::string_view path, platform::LineReader* reader, std::string_view line, const Failure& failure) {
+    std::unique_ptr<Diagnostic> where(new (std::nothrow) Diagnostic);
+    if (!where) return;
+    LineNumber number = NumberOf(reader, line, &where->Note);
+    if (failure.Kind == Fault::LineTooLong) {
+        DescribeLineTooLong(line, number, where.get());
+    } else {
+        DescribeTagFailure(failure, *where);
+        MendTag(failure, where->Help);
+        Locate(*where, number, line);
+    }
+    WriteDiagnostic(path, *where);
+}
+
+void WriteStructNote(const StructFaults& faults, LineNumber line, Note note, std::uint64_t count = 0, int errnum = 0) {
+    TextLine text;
+    AppendNote(text, note, count, errnum);
+    WriteNote(faults.Path, line, View(text));
+}
+
+void NoteFaultsNotShown(const StructFaults& faults, Note note) {
+    if (faults.NotShown > 0) WriteStructNote(faults, std::nullopt, note, faults.NotShown);
+}
+
+}  // namespace
+
+StructFaults ReportFirstFault(std::string_view path, platform::LineReader* reader, std::string_view line,
+                              const Failure& failure) {
+    StructFaults faults{path};
+    // The panic line goes out before anything slow, and if it cannot, so
+    // does nothing else.
+    faults.Silenced = !platform::ReportPanic(failure, path);
+    if (!faults.Silenced) DescribeAndWrite(path, reader, line, failure);
+    return faults;
+}
+
+void ReportFurtherFault(StructFaults* faults, platform::LineReader* reader, std::string_view line,
+                        const Failure& failure) {
+    if (faults->Silenced) return;
+    if (faults->Shown == FurtherShown) {
+        ++faults->NotShown;
+        return;
+    }
+    ++faults->Shown;
+    DescribeAndWrite(faults->Path, reader, line, failure);
+}
+
+void EndStructFaults(StructFaults* faults, bool structClosed) {
+    if (faults->Silenced) return;
+    if (!structClosed) WriteStructNote(*faults, std::nullopt, Note::StructNotClosed);
+    NoteFaultsNotShown(*faults, Note::MoreFaults);
+}
+
+void StopStructFaults(StructFaults* faults, platform::LineReader* reader, const Failure& failure) {
+    if (faults->Silenced) return;
+    if (failure.Kind == Fault::LineTooLong) {
+        TextLine why;
+        WriteStructNote(*faults, NumberOf(reader, failure.At, &why), Note::CheckEndsAtLongLine);
+    } else {
+        WriteStructNote(*faults, std::nullopt, Note::CheckEndsAtReadFailure, 0, failure.Errno);
+    }
+    NoteFaultsNotShown(*faults, Note::MoreFaultsAtLeast);
+}
+
+}  // namespace diagnostics

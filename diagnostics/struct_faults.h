@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/failure.h"
+#include "platform/line_reader.h"
+
+namespace diagnostics {
+
+// The report of the faults of a struct: the first, with the panic line;
+// then each further faulty line that the scan meets as it goes on to the
+// struct's end, up to a limit, and how many more there were; then what
+// ended that search, where it was not the struct's end.
+//
+// Each function is handed the line at fault while the reader still holds
+// it: the line as read, or the start of a line too long; a tag's failure
+// tells the tag and the field line.
+struct StructFaults {
+    std::string_view Path;
+    bool Silenced = false;  // the panic line could not be written, so nothing more is
+    std::uint64_t Shown = 0;
+    std::uint64_t NotShown = 0;
+};
+
+// Writes the panic line of the failure, then where it lies and why.
+StructFaults ReportFirstFault(std::string_view path, platform::LineReader* reader, std::string_view line,
+                              const platform::Failure& failure);
+
+// A later faulty line: shown up to a limit, counted beyond it.
+void ReportFurtherFault(StructFaults* faults, platform::LineReader* reader, std::string_view line,
+                        const platform::Failure& failure);
+
+// The search ended at the end of the struct, or at the end of the file
+// (structClosed false): says so when the struct was not closed, and how
+// many faulty lines were not shown.
+void EndStructFaults(StructFaults* faults, bool structClosed);
+
+// The line reader failed during the search (a line too long or a failed
+// read): says that the later lines are not checked, and how many faulty
+// lines, at least, were not shown.
+void StopStructFaults(StructFaults* faults, platform::LineReader* reader, const platform::Failure& failure);
+
+}  // namespace diagnostics

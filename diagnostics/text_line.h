@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/unicode_escape.h"
+
+namespace diagnostics {
+
+// A line of text of fixed capacity, so that a failure report is made and
+// written without taking memory. What does not fit is cut off, never in the
+// middle of a character or an escape.
+struct TextLine {
+    static constexpr std::size_t Capacity = 1024;
+    char Bytes[Capacity];
+    std::size_t Size = 0;
+};
+
+std::string_view View(const TextLine& line);
+
+// Appends text as it is: text that comes from the tool, not from the file.
+void Append(TextLine& line, std::string_view text);
+
+void AppendNumber(TextLine& line, std::uint64_t number);
+
+// Appends a character as it is shown, whole or not at all; false when it
+// does not fit.
+bool AppendShown(TextLine& line, const platform::ShownCharacter& shown);
+
+// Appends bytes from the file so that they cannot act on a terminal, each
+// character as ShowFront shows it: control bytes, DEL and bytes that are not
+// valid UTF-8 become \xHH, the characters that are not graphic or are
+// default ignorable \uHHHH. What does not fit is cut before an escape.
+void AppendEscaped(TextLine& line, std::string_view bytes);
+
+// Appends a code point as U+XXXX, with four hexadecimal digits or more.
+void AppendCodePoint(TextLine& line, char32_t codePoint);
+
+// Appends text, an explanation of the failure catalogue, with each {name}
+// in it replaced by what fill(line, name) appends for it.
+template <typename Fill>
+void AppendFilled(TextLine& line, std::string_view text, Fill fill) {
+    while (!text.empty()) {
+        std::size_t open = text.find('{');
+        Append(line, text.substr(0, open));
+        if (open == std::string_view::npos) return;
+        std::size_t close = text.find('}', open);
+        fill(line, text.substr(open + 1, close - open - 1));
+        text.remove_prefix(close + 1);
+    }
+}
+
+}  // namespace diagnostics

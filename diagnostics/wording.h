@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string_view>
+
+namespace diagnostics {
+
+// Further words on a fault, given only where the bytes at fault show a
+// usual mistake; each follows its fault's explanation.
+enum class Note : unsigned char {
+    None,
+    TabBetweenEntries,
+    EntriesBySpaces,
+    SpaceBeforeColon,
+    SingleQuotes,
+    LastQuoteEscaped,
+    SingleQuoteNeedsNoEscape,
+    TheEscapes,
+    ShortHexEscape,
+    ShortUnicodeEscape,
+    ShortLongUnicodeEscape,
+    ShortOctalEscape,
+    NeedsUi,
+    CaseSensitiveKeys,
+    // Lines of their own after the diagnostics, with {count} and {error}.
+    FileChanged,
+    RereadFailed,
+    NoMemoryToNumber,
+    MoreFaults,
+    MoreFaultsAtLeast,
+    StructNotClosed,
+    CheckEndsAtReadFailure,
+    CheckEndsAtLongLine,
+};
+
+std::string_view NoteText(Note note);
+
+// How an explanation names what stands at a fault, with {at} the bytes at
+// fault and {code} the character's code point, and how it ends a list of
+// keys, with {count}.
+enum class Name : unsigned char {
+    EndOfTag,
+    Space,
+    Tab,
+    Colon,
+    DoubleQuote,
+    SingleQuote,
+    Backslash,
+    ControlByte,
+    OtherAscii,
+    InvalidByte,
+    Character,
+    Unprintable,
+    MoreKeys,
+};
+
+std::string_view NameText(Name name);
+
+// A help line for a fault of a struct tag, given where a usual mistake is
+// recognised, with the places where the particulars go: {tag} the tag as it
+// reads when mended, backquotes included, {key} the key at fault, {char}
+// the character at fault as U+XXXX. A hint that proposes a tag is given
+// only when the tag reader accepts that tag.
+enum class Hint : unsigned char {
+    None,
+    CommaBetweenEntries,
+    SemicolonBetweenEntries,
+    TabBetweenEntries,
+    EqualsForColon,
+    StraightQuotes,
+    BackquoteEndsTag,
+    KeyBehindSpace,
+    KeyInOtherCase,
+    KeyMisspelt,
+    AddUiEntry,
+    CommentedOutLine,
+};
+
+std::string_view HintText(Hint hint);
+
+}  // namespace diagnostics
