@@ -42,11 +42,11 @@ Name NameOfFront(std::string_view at, std::size_t* length) {
     return plain ? Name::Character : Name::Unprintable;
 }
 
-void AppendCharacterName(TextLine& out, std::string_view at) {
+void AppendCharacterName(TextLine* out, std::string_view at) {
     std::size_t length = 0;
     Name name = NameOfFront(at, &length);
     std::string_view character = at.substr(0, length);
-    AppendFilled(out, NameText(name), [&](TextLine& line, std::string_view place) {
+    AppendFilled(out, NameText(name), [&](TextLine* line, std::string_view place) {
         if (place == "at") AppendEscaped(line, character);
         if (place == "code") AppendCodePoint(line, platform::DecodeUtf8(character));
     });
@@ -76,7 +76,7 @@ bool IsFaultInsideValue(Fault fault) {
 
 // The keys of a tag that has no ui entry, as a list: "json", "xml", up to
 // a few and then how many more.
-void AppendKeys(TextLine& out, std::string_view tag) {
+void AppendKeys(TextLine* out, std::string_view tag) {
     constexpr std::size_t KeysNamed = 8;
     RawTagEntry entry;
     Failure failure;
@@ -88,7 +88,7 @@ void AppendKeys(TextLine& out, std::string_view tag) {
     }
     if (keys > KeysNamed) {
         AppendFilled(out, NameText(Name::MoreKeys),
-                     [&](TextLine& line, std::string_view) { AppendNumber(line, keys - KeysNamed); });
+                     [&](TextLine* line, std::string_view) { AppendNumber(line, keys - KeysNamed); });
     }
 }
 
@@ -112,7 +112,7 @@ bool ColonFollowsSpaces(const Failure& failure) {
 
 // The notes that follow a fault's explanation, chosen by what stands at
 // the fault.
-void AppendNotes(TextLine& out, const Failure& failure, std::string_view tag) {
+void AppendNotes(TextLine* out, const Failure& failure, std::string_view tag) {
     std::string_view at = failure.At;
     auto note = [&](Note n) { Append(out, NoteText(n)); };
     switch (failure.Kind) {
@@ -142,8 +142,8 @@ std::string_view TagInside(std::string_view quotedTag) {
     return quotedTag.size() < 2 ? std::string_view() : quotedTag.substr(1, quotedTag.size() - 2);
 }
 
-void AppendExplanation(TextLine& out, const Failure& failure) {
-    AppendFilled(out, platform::ExplanationOf(failure.Kind), [&](TextLine& line, std::string_view name) {
+void AppendExplanation(TextLine* out, const Failure& failure) {
+    AppendFilled(out, platform::ExplanationOf(failure.Kind), [&](TextLine* line, std::string_view name) {
         if (name == "key") AppendQuotedKey(line, failure.Key);
         if (name == "found") AppendCharacterName(line, failure.At);
         if (name == "at") AppendEscaped(line, failure.At);
@@ -154,14 +154,14 @@ void AppendExplanation(TextLine& out, const Failure& failure) {
 
 }  // namespace
 
-void DescribeTagFailure(const Failure& failure, Diagnostic& where) {
+void DescribeTagFailure(const Failure& failure, Diagnostic* where) {
     bool markKey = !failure.Key.empty() && !IsFaultInsideValue(failure.Kind);
     if (platform::LacksUi(failure.Kind)) {
         Mark(where, failure.At.substr(0, 1), failure.At);
     } else {
         Mark(where, failure.At, markKey ? failure.Key : failure.At);
     }
-    AppendExplanation(where.Explanation, failure);
+    AppendExplanation(&where->Explanation, failure);
 }
 
 }  // namespace diagnostics

@@ -10,6 +10,6 @@ namespace diagnostics {
 // "the value of "ui" has no closing double quote". A tag without a ui entry
 // is marked whole, backquotes included, as failure.At. Where the bytes at
 // fault show a usual mistake, a note follows the explanation.
-void DescribeTagFailure(const platform::Failure& failure, Diagnostic& where);
+void DescribeTagFailure(const platform::Failure& failure, Diagnostic* where);
 
 }  // namespace diagnostics

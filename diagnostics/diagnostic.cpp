@@ -152,10 +152,10 @@ Stretch WindowAround(std::string_view line, const Stretch& caret, std::size_t lo
             left.Bytes + caret.Bytes + right.Bytes};
 }
 
-void AppendRepeated(TextLine& line, char c, std::size_t count) {
-    count = std::min(count, TextLine::Capacity - line.Size);
-    std::memset(line.Bytes + line.Size, c, count);
-    line.Size += count;
+void AppendRepeated(TextLine* line, char c, std::size_t count) {
+    count = std::min(count, TextLine::Capacity - line->Size);
+    std::memset(line->Bytes + line->Size, c, count);
+    line->Size += count;
 }
 
 std::size_t DigitCount(std::uint64_t number) {
@@ -166,7 +166,7 @@ std::size_t DigitCount(std::uint64_t number) {
 
 // "   14 | ", or as many spaces and the bar for the marker line and for a
 // line whose number is not known.
-void AppendGutter(TextLine& line, LineNumber lineNumber, bool numbered) {
+void AppendGutter(TextLine* line, LineNumber lineNumber, bool numbered) {
     std::size_t digits = DigitCount(lineNumber.value_or(0));
     AppendRepeated(line, ' ', std::max(digits, GutterDigits) - digits);
     if (numbered && lineNumber) {
@@ -185,7 +185,7 @@ bool Overlaps(std::size_t at, std::size_t length, std::size_t begin, std::size_t
 // The marker for one shown character: a caret where the fault is, tildes
 // under the rest of the marked bytes, spaces elsewhere. Returns whether the
 // character is marked.
-bool AppendMark(TextLine& marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
+bool AppendMark(TextLine* marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
     bool isCaret = Overlaps(at, shown.Length, marked.Caret, marked.Caret + 1);
     bool isMarked = isCaret || Overlaps(at, shown.Length, marked.MarkBegin, marked.MarkEnd);
     if (shown.Columns == 0) return isMarked;
@@ -202,39 +202,39 @@ bool AppendMark(TextLine& marker, const MarkedLine& marked, std::size_t at, cons
 // its last mark, where it ends.
 struct MarkedEcho {
     const MarkedLine& Marked;
-    TextLine& Echo;
-    TextLine& Marker;
+    TextLine* Echo;
+    TextLine* Marker;
     std::size_t MarkerEnd = 0;
 };
 
-void AppendStretch(MarkedEcho& out, const Stretch& stretch) {
-    ForEachCharacter(out.Marked.Line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
-        AppendShown(out.Echo, shown);
-        if (AppendMark(out.Marker, out.Marked, at, shown)) out.MarkerEnd = out.Marker.Size;
+void AppendStretch(MarkedEcho* out, const Stretch& stretch) {
+    ForEachCharacter(out->Marked.Line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
+        AppendShown(out->Echo, shown);
+        if (AppendMark(out->Marker, out->Marked, at, shown)) out->MarkerEnd = out->Marker->Size;
         return true;
     });
 }
 
 // An ellipsis for the bytes [begin, end) left out, under tildes when they
 // are marked.
-void AppendGap(MarkedEcho& out, std::size_t begin, std::size_t end) {
-    Append(out.Echo, Ellipsis);
-    bool isMarked = Overlaps(begin, end - begin, out.Marked.MarkBegin, out.Marked.MarkEnd);
-    AppendRepeated(out.Marker, isMarked ? '~' : ' ', Ellipsis.size());
-    if (isMarked) out.MarkerEnd = out.Marker.Size;
+void AppendGap(MarkedEcho* out, std::size_t begin, std::size_t end) {
+    Append(out->Echo, Ellipsis);
+    bool isMarked = Overlaps(begin, end - begin, out->Marked.MarkBegin, out->Marked.MarkEnd);
+    AppendRepeated(out->Marker, isMarked ? '~' : ' ', Ellipsis.size());
+    if (isMarked) out->MarkerEnd = out->Marker->Size;
 }
 
 }  // namespace
 
 namespace {
 
-void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine& echo, TextLine& marker) {
+void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine* echo, TextLine* marker) {
     AppendGutter(echo, lineNumber, true);
     AppendGutter(marker, lineNumber, false);
-    MarkedEcho out{marked, echo, marker, marker.Size};
+    MarkedEcho out{marked, echo, marker, marker->Size};
     std::string_view line = marked.Line;
     // Room for the line's text and an ellipsis on each side of a window.
-    Room room{EchoColumns, TextLine::Capacity - echo.Size - 2 * Ellipsis.size()};
+    Room room{EchoColumns, TextLine::Capacity - echo->Size - 2 * Ellipsis.size()};
 
     Stretch caret = CaretCharacter(marked);
     Stretch whole = Measure(line, 0, line.size());
@@ -245,43 +245,43 @@ void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine&
         window = WindowAround(line, caret, head.End, Less(room, head));
     }
     if (window.Begin == head.End) {
-        AppendStretch(out, {0, window.End});
+        AppendStretch(&out, {0, window.End});
     } else {
-        AppendStretch(out, head);
-        AppendGap(out, head.End, window.Begin);
-        AppendStretch(out, window);
+        AppendStretch(&out, head);
+        AppendGap(&out, head.End, window.Begin);
+        AppendStretch(&out, window);
     }
     if (window.End < line.size()) Append(echo, Ellipsis);
     if (caret.Begin == line.size()) {
         Append(marker, "^");
-        out.MarkerEnd = marker.Size;
+        out.MarkerEnd = marker->Size;
     }
-    marker.Size = out.MarkerEnd;
+    marker->Size = out.MarkerEnd;
 }
 
 }  // namespace
 
-void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine& echo) {
+void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine* echo) {
     AppendGutter(echo, lineNumber, true);
-    Stretch start = Prefix(line, 0, line.size(), {StartColumns, TextLine::Capacity - echo.Size - Ellipsis.size()});
+    Stretch start = Prefix(line, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Size - Ellipsis.size()});
     ForEachCharacter(line, 0, start.End,
                      [&](std::size_t, const ShownCharacter& shown) { return AppendShown(echo, shown); });
     if (start.End < line.size()) Append(echo, Ellipsis);
 }
 
-void Mark(Diagnostic& where, std::string_view caret, std::string_view marked) {
-    where.Caret = caret.data();
-    where.MarkBegin = std::min(marked.data(), caret.data());
-    where.MarkEnd = std::max(marked.data() + marked.size(), caret.data() + std::max<std::size_t>(caret.size(), 1));
+void Mark(Diagnostic* where, std::string_view caret, std::string_view marked) {
+    where->Caret = caret.data();
+    where->MarkBegin = std::min(marked.data(), caret.data());
+    where->MarkEnd = std::max(marked.data() + marked.size(), caret.data() + std::max<std::size_t>(caret.size(), 1));
 }
 
-void Locate(Diagnostic& where, LineNumber lineNumber, std::string_view line) {
+void Locate(Diagnostic* where, LineNumber lineNumber, std::string_view line) {
     auto offset = [&](const char* at) { return static_cast<std::size_t>(at - line.data()); };
-    MarkedLine marked{line, offset(where.Caret), offset(where.MarkBegin), offset(where.MarkEnd)};
-    where.Line = lineNumber;
-    where.Column = marked.Caret + 1;
-    RenderMarkedLine(marked, lineNumber, where.Echo, where.Marker);
-    where.Caret = where.MarkBegin = where.MarkEnd = nullptr;
+    MarkedLine marked{line, offset(where->Caret), offset(where->MarkBegin), offset(where->MarkEnd)};
+    where->Line = lineNumber;
+    where->Column = marked.Caret + 1;
+    RenderMarkedLine(marked, lineNumber, &where->Echo, &where->Marker);
+    where->Caret = where->MarkBegin = where->MarkEnd = nullptr;
 }
 
 }  // namespace diagnostics

@@ -14,7 +14,7 @@ using LineNumber = std::optional<std::uint64_t>;
 
 // Only the start of a line, for a line too long to show: its first columns
 // and an ellipsis.
-void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine& echo);
+void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine* echo);
 
 // Where in the file a failure was found and what is wrong there, ready to be
 // written after the panic line:
@@ -39,11 +39,10 @@ struct Diagnostic {
     TextLine Note;    // why the line has no number, when it has none
 };
 
-void Mark(Diagnostic& where, std::string_view caret, std::string_view marked);
+void Mark(Diagnostic* where, std::string_view caret, std::string_view marked);
 
 // Fills in the place of a marked diagnostic from the line that holds the
 // marks, and forgets the pointers into it.
-void Locate(Diagnostic& where, LineNumber lineNumber, std::string_view line);
+void Locate(Diagnostic* where, LineNumber lineNumber, std::string_view line);
 
 }  // namespace diagnostics
-

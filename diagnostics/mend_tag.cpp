@@ -20,7 +20,6 @@ using platform::Fault;
 using platform::Next;
 using platform::RawTagEntry;
 
-
 // Characters taken for quotes: the single quote, the curly quotes, the
 // guillemets, and the accents and primes that stand in for a backquote.
 bool IsQuoteLike(char32_t c) {
@@ -278,11 +277,11 @@ bool MakeMend(const Mend& mend, std::string_view tag, TextLine* out) {
     for (std::string_view piece : mend.Pieces) size += piece.size();
     if (size >= TextLine::Capacity) return false;
     out->Size = 0;
-    Append(*out, tag.substr(0, mend.Begin));
+    Append(out, tag.substr(0, mend.Begin));
     for (std::string_view piece : mend.Pieces) {
-        if (!piece.empty()) Append(*out, piece);
+        if (!piece.empty()) Append(out, piece);
     }
-    Append(*out, tag.substr(mend.End));
+    Append(out, tag.substr(mend.End));
     return true;
 }
 
@@ -301,7 +300,7 @@ bool FindTagInLine(const Failure& failure, std::string_view* tag, std::string_vi
 // Mends the tag of the failure one usual mistake at a time, and appends the
 // hint for the first one with the mended tag, once the tag reader accepts
 // it. Appends nothing when a fault on the way is not a usual mistake.
-void AppendMendedTag(TextLine& out, const Failure& failure) {
+void AppendMendedTag(TextLine* out, const Failure& failure) {
     std::string_view tag;
     std::string_view afterTag;
     if (!FindTagInLine(failure, &tag, &afterTag)) return;
@@ -318,7 +317,7 @@ void AppendMendedTag(TextLine& out, const Failure& failure) {
         current = View(mended[step % 2]);
         if (!ReadsWithUi(current, &fault)) continue;
         if (!ShowsAsItIs(current)) return;
-        AppendFilled(out, HintText(first.Kind), [&](TextLine& line, std::string_view name) {
+        AppendFilled(out, HintText(first.Kind), [&](TextLine* line, std::string_view name) {
             if (name == "key") AppendQuotedKey(line, first.Key);
             if (name == "char") AppendCodePoint(line, first.Found);
             if (name == "tag") {
@@ -329,20 +328,20 @@ void AppendMendedTag(TextLine& out, const Failure& failure) {
         });
         // A hint cut short would propose another tag. What does not fit is
         // cut before a character or an escape, which takes at most ten bytes.
-        if (out.Size + 10 > TextLine::Capacity) out.Size = 0;
+        if (out->Size + 10 > TextLine::Capacity) out->Size = 0;
         return;
     }
 }
 
 }  // namespace
 
-void MendTag(const Failure& failure, TextLine& help) {
+void MendTag(const Failure& failure, TextLine* help) {
     if (failure.Line.substr(0, 2) == "//") return Append(help, HintText(Hint::CommentedOutLine));
     try {
         AppendMendedTag(help, failure);
     } catch (const std::bad_alloc&) {
         // Reading a value with escapes takes memory; without it there is no hint.
-        help.Size = 0;
+        help->Size = 0;
     }
 }
 

@@ -20,11 +20,11 @@ constexpr std::string_view NotePrefix = "note: ";
 TextLine PlaceOf(LineNumber line, std::optional<std::uint64_t> column) {
     TextLine place;
     if (!line) return place;
-    Append(place, ":");
-    AppendNumber(place, *line);
+    Append(&place, ":");
+    AppendNumber(&place, *line);
     if (column) {
-        Append(place, ":");
-        AppendNumber(place, *column);
+        Append(&place, ":");
+        AppendNumber(&place, *column);
     }
     return place;
 }
@@ -62,8 +62,9 @@ void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* re
                         SizeIfAny(NotePrefix, where.Note);
     std::size_t location = LineSize({{View(place)}, {": "}, {View(where.Explanation)}});
     ElidedPath shown = ShortenedPath(path, location + after);
-    PutLine(report, {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "},
-                     {View(where.Explanation)}});
+    PutLine(
+        report,
+        {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "}, {View(where.Explanation)}});
     if (where.Echo.Size > 0) PutLine(report, {{View(where.Echo)}});
     if (where.Marker.Size > 0) PutLine(report, {{View(where.Marker)}});
     if (where.Help.Size > 0) PutLine(report, {{HelpPrefix}, {View(where.Help)}});
@@ -74,8 +75,8 @@ void LayOutNote(std::string_view path, LineNumber line, std::string_view note, R
     report->Size = 0;
     TextLine place = PlaceOf(line, std::nullopt);
     ElidedPath shown = ShortenedPath(path, LineSize({{View(place)}, {": "}, {NotePrefix}, {note}}));
-    PutLine(report, {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "}, {NotePrefix},
-                     {note}});
+    PutLine(report,
+            {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "}, {NotePrefix}, {note}});
 }
 
 bool WriteDiagnostic(std::string_view path, const Diagnostic& where) {

@@ -21,8 +21,8 @@ using platform::Fault;
 constexpr std::uint64_t FurtherShown = 20;
 
 // Appends a text of the catalogue with its {count} and {error} filled in.
-void AppendNote(TextLine& out, Note note, std::uint64_t count = 0, int errnum = 0) {
-    AppendFilled(out, NoteText(note), [&](TextLine& line, std::string_view name) {
+void AppendNote(TextLine* out, Note note, std::uint64_t count = 0, int errnum = 0) {
+    AppendFilled(out, NoteText(note), [&](TextLine* line, std::string_view name) {
         if (name == "count") AppendNumber(line, count);
         if (name == "error") Append(line, View(platform::DescribeError(errnum)));
     });
@@ -35,9 +35,9 @@ LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLin
     Failure failure;
     if (platform::NumberLine(reader, line, &number, &failure)) return number;
     switch (failure.Kind) {
-        case Fault::FileChanged: AppendNote(*why, Note::FileChanged); break;
-        case Fault::Read: AppendNote(*why, Note::RereadFailed, 0, failure.Errno); break;
-        default: AppendNote(*why, Note::NoMemoryToNumber); break;
+        case Fault::FileChanged: AppendNote(why, Note::FileChanged); break;
+        case Fault::Read: AppendNote(why, Note::RereadFailed, 0, failure.Errno); break;
+        default: AppendNote(why, Note::NoMemoryToNumber); break;
     }
     return std::nullopt;
 }
@@ -47,29 +47,30 @@ LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLin
 void DescribeLineTooLong(std::string_view line, LineNumber number, Diagnostic* where) {
     where->Line = number;
     where->Column = platform::MaxLineBuffer;
-    AppendFilled(where->Explanation, platform::ExplanationOf(Fault::LineTooLong),
-                 [](TextLine& text, std::string_view) { AppendNumber(text, platform::MaxLineBuffer - 1); });
-    RenderLineStart(line, number, where->Echo);
+    AppendFilled(&where->Explanation, platform::ExplanationOf(Fault::LineTooLong),
+                 [](TextLine* text, std::string_view) { AppendNumber(text, platform::MaxLineBuffer - 1); });
+    RenderLineStart(line, number, &where->Echo);
 }
 
 // Describes the failure found in line and writes it.
-void DescribeAndWrite(std::string_view path, platform::LineReader* reader, std::string_view line, const Failure& failure) {
+void DescribeAndWrite(std::string_view path, platform::LineReader* reader, std::string_view line,
+                      const Failure& failure) {
     std::unique_ptr<Diagnostic> where(new (std::nothrow) Diagnostic);
     if (!where) return;
     LineNumber number = NumberOf(reader, line, &where->Note);
     if (failure.Kind == Fault::LineTooLong) {
         DescribeLineTooLong(line, number, where.get());
     } else {
-        DescribeTagFailure(failure, *where);
-        MendTag(failure, where->Help);
-        Locate(*where, number, line);
+        DescribeTagFailure(failure, where.get());
+        MendTag(failure, &where->Help);
+        Locate(where.get(), number, line);
     }
     WriteDiagnostic(path, *where);
 }
 
 void WriteStructNote(const StructFaults& faults, LineNumber line, Note note, std::uint64_t count = 0, int errnum = 0) {
     TextLine text;
-    AppendNote(text, note, count, errnum);
+    AppendNote(&text, note, count, errnum);
     WriteNote(faults.Path, line, View(text));
 }
 

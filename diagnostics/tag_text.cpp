@@ -21,7 +21,7 @@ std::size_t OffsetIn(std::string_view text, std::string_view part) {
 
 bool ShowsAsItIs(std::string_view bytes) {
     TextLine shown;
-    AppendEscaped(shown, bytes);
+    AppendEscaped(&shown, bytes);
     return View(shown) == bytes;
 }
 
@@ -29,7 +29,7 @@ bool IsUiInAnyCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
 }
 
-void AppendQuotedKey(TextLine& out, std::string_view key) {
+void AppendQuotedKey(TextLine* out, std::string_view key) {
     Append(out, "\"");
     for (std::size_t backslash; (backslash = key.find('\\')) != std::string_view::npos;) {
         AppendEscaped(out, key.substr(0, backslash));

@@ -38,6 +38,6 @@ bool IsUiInAnyCase(std::string_view key);
 // doubled so that it is not taken for the start of an escape. Spaces other
 // than the plain one are among what AppendEscaped shows as \uHHHH, so that
 // " ui" shows what it holds.
-void AppendQuotedKey(TextLine& out, std::string_view key);
+void AppendQuotedKey(TextLine* out, std::string_view key);
 
 }  // namespace diagnostics

@@ -10,8 +10,8 @@ std::string_view View(const TextLine& line) {
     return {line.Bytes, line.Size};
 }
 
-void Append(TextLine& line, std::string_view text) {
-    std::size_t room = TextLine::Capacity - line.Size;
+void Append(TextLine* line, std::string_view text) {
+    std::size_t room = TextLine::Capacity - line->Size;
     if (text.size() > room) {
         // Cut before the character that the first byte left out belongs to.
         std::size_t cut = room;
@@ -20,11 +20,11 @@ void Append(TextLine& line, std::string_view text) {
         }
         text = text.substr(0, cut);
     }
-    std::memcpy(line.Bytes + line.Size, text.data(), text.size());
-    line.Size += text.size();
+    std::memcpy(line->Bytes + line->Size, text.data(), text.size());
+    line->Size += text.size();
 }
 
-void AppendNumber(TextLine& line, std::uint64_t number) {
+void AppendNumber(TextLine* line, std::uint64_t number) {
     char digits[20];
     std::size_t count = 0;
     do {
@@ -34,17 +34,17 @@ void AppendNumber(TextLine& line, std::uint64_t number) {
     Append(line, {digits + sizeof digits - count, count});
 }
 
-bool AppendShown(TextLine& line, const platform::ShownCharacter& shown) {
-    if (shown.TextSize > TextLine::Capacity - line.Size) return false;
+bool AppendShown(TextLine* line, const platform::ShownCharacter& shown) {
+    if (shown.TextSize > TextLine::Capacity - line->Size) return false;
     Append(line, {shown.Text, shown.TextSize});
     return true;
 }
 
-void AppendEscaped(TextLine& line, std::string_view bytes) {
-    platform::PutShown(bytes, line.Bytes, TextLine::Capacity, &line.Size);
+void AppendEscaped(TextLine* line, std::string_view bytes) {
+    platform::PutShown(bytes, line->Bytes, TextLine::Capacity, &line->Size);
 }
 
-void AppendCodePoint(TextLine& line, char32_t codePoint) {
+void AppendCodePoint(TextLine* line, char32_t codePoint) {
     static const char hex[] = "0123456789ABCDEF";
     char digits[8];
     std::size_t count = 0;

@@ -20,27 +20,27 @@ struct TextLine {
 std::string_view View(const TextLine& line);
 
 // Appends text as it is: text that comes from the tool, not from the file.
-void Append(TextLine& line, std::string_view text);
+void Append(TextLine* line, std::string_view text);
 
-void AppendNumber(TextLine& line, std::uint64_t number);
+void AppendNumber(TextLine* line, std::uint64_t number);
 
 // Appends a character as it is shown, whole or not at all; false when it
 // does not fit.
-bool AppendShown(TextLine& line, const platform::ShownCharacter& shown);
+bool AppendShown(TextLine* line, const platform::ShownCharacter& shown);
 
 // Appends bytes from the file so that they cannot act on a terminal, each
 // character as ShowFront shows it: control bytes, DEL and bytes that are not
 // valid UTF-8 become \xHH, the characters that are not graphic or are
 // default ignorable \uHHHH. What does not fit is cut before an escape.
-void AppendEscaped(TextLine& line, std::string_view bytes);
+void AppendEscaped(TextLine* line, std::string_view bytes);
 
 // Appends a code point as U+XXXX, with four hexadecimal digits or more.
-void AppendCodePoint(TextLine& line, char32_t codePoint);
+void AppendCodePoint(TextLine* line, char32_t codePoint);
 
 // Appends text, an explanation of the failure catalogue, with each {name}
 // in it replaced by what fill(line, name) appends for it.
 template <typename Fill>
-void AppendFilled(TextLine& line, std::string_view text, Fill fill) {
+void AppendFilled(TextLine* line, std::string_view text, Fill fill) {
     while (!text.empty()) {
         std::size_t open = text.find('{');
         Append(line, text.substr(0, open));

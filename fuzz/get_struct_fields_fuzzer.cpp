@@ -98,11 +98,11 @@ bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, std::optional<
     if (utils::SplitStructField(platform::TrimSpace(line), {}, field, &failure)) return true;
     if (!platform::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
     diagnostics::Diagnostic where;
-    diagnostics::DescribeTagFailure(failure, where);
+    diagnostics::DescribeTagFailure(failure, &where);
     if (where.Caret < line.data() || where.Caret > line.data() + line.size()) {
         fuzz::Finding("a failure marked outside its line", line);
     }
-    diagnostics::Locate(where, lineNumber, line);
+    diagnostics::Locate(&where, lineNumber, line);
     *failed = Failed{std::string(platform::StableText(failure.Kind)), {where.Line.value_or(0), where.Column}};
     return false;
 }

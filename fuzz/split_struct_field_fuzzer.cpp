@@ -89,9 +89,9 @@ std::optional<types::Field> SplitAndLocate(std::string_view line) {
     platform::ReportPanic(failure, "fuzz.go");
     if (platform::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;
-        diagnostics::DescribeTagFailure(failure, where);
-        diagnostics::MendTag(failure, where.Help);
-        diagnostics::Locate(where, 1, line);
+        diagnostics::DescribeTagFailure(failure, &where);
+        diagnostics::MendTag(failure, &where.Help);
+        diagnostics::Locate(&where, 1, line);
         diagnostics::WriteDiagnostic("fuzz.go", where);
     }
     return std::nullopt;

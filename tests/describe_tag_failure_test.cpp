@@ -34,8 +34,8 @@ Described Describe(const std::string& line) {
         return {};
     }
     diagnostics::Diagnostic where;
-    diagnostics::DescribeTagFailure(failure, where);
-    diagnostics::MendTag(failure, where.Help);
+    diagnostics::DescribeTagFailure(failure, &where);
+    diagnostics::MendTag(failure, &where.Help);
     return {std::string(diagnostics::View(where.Explanation)), std::string(diagnostics::View(where.Help))};
 }
 

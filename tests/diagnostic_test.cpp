@@ -37,7 +37,7 @@ TEST(AppendEscaped, ShowsNothingThatCouldActOnATerminal) {
     };
     for (const Shown& c : cases) {
         diagnostics::TextLine line;
-        diagnostics::AppendEscaped(line, c.Bytes);
+        diagnostics::AppendEscaped(&line, c.Bytes);
         EXPECT_EQ(diagnostics::View(line), c.Text) << "bytes: " << Escaped(c.Bytes);
     }
 }
@@ -56,9 +56,9 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, diagno
                       diagnostics::TextLine& marker) {
     diagnostics::Diagnostic where;
     std::string_view line = marked.Line;
-    diagnostics::Mark(where, line.substr(std::min(marked.Caret, line.size()), 1),
-                   line.substr(marked.MarkBegin, marked.MarkEnd - marked.MarkBegin));
-    diagnostics::Locate(where, lineNumber, line);
+    diagnostics::Mark(&where, line.substr(std::min(marked.Caret, line.size()), 1),
+                      line.substr(marked.MarkBegin, marked.MarkEnd - marked.MarkBegin));
+    diagnostics::Locate(&where, lineNumber, line);
     echo = where.Echo;
     marker = where.Marker;
 }
@@ -208,12 +208,12 @@ TEST(RenderLineStart, ShowsTheFirstColumnsAndNothingAfterWhatIsCut) {
     };
     for (const Start& c : cases) {
         diagnostics::TextLine echo;
-        diagnostics::RenderLineStart(c.Line, 7, echo);
+        diagnostics::RenderLineStart(c.Line, 7, &echo);
         EXPECT_EQ(diagnostics::View(echo), c.Echo) << Escaped(c.Line);
     }
     // Marks that fill the line are cut, and what follows them stays out.
     diagnostics::TextLine echo;
-    diagnostics::RenderLineStart("a" + marks + "b", 7, echo);
+    diagnostics::RenderLineStart("a" + marks + "b", 7, &echo);
     std::string_view shown = diagnostics::View(echo);
     ASSERT_TRUE(shown.starts_with("    7 | a") && shown.ends_with("...")) << Escaped(shown);
     EXPECT_TRUE(IsRunOf(shown.substr(9, shown.size() - 12), "\u0301")) << Escaped(shown);
@@ -233,30 +233,30 @@ TEST(TextLine, KeepsOnlyWholeCharactersOfWhatDoesNotFit) {
     for (const Cut& c : cases) {
         diagnostics::TextLine line;
         const std::size_t filler = diagnostics::TextLine::Capacity - c.Room;
-        diagnostics::Append(line, std::string(filler, 'x'));
-        diagnostics::Append(line, text);
+        diagnostics::Append(&line, std::string(filler, 'x'));
+        diagnostics::Append(&line, text);
         EXPECT_EQ(diagnostics::View(line).substr(filler), c.Kept) << "room " << c.Room;
     }
 }
 
 TEST(TextLine, CutsWhatDoesNotFitBeforeACharacter) {
     diagnostics::TextLine line;
-    diagnostics::Append(line, std::string(diagnostics::TextLine::Capacity - 1, 'x'));
-    diagnostics::Append(line, "é");
+    diagnostics::Append(&line, std::string(diagnostics::TextLine::Capacity - 1, 'x'));
+    diagnostics::Append(&line, "é");
     EXPECT_EQ(line.Size, diagnostics::TextLine::Capacity - 1);
-    diagnostics::AppendEscaped(line, "\x01");
+    diagnostics::AppendEscaped(&line, "\x01");
     EXPECT_EQ(line.Size, diagnostics::TextLine::Capacity - 1);
-    diagnostics::Append(line, "yz");
+    diagnostics::Append(&line, "yz");
     EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 1, 'x') + "y");
 }
 
 TEST(TextLine, CutsWhatDoesNotFitBeforeAnEscape) {
     diagnostics::TextLine line;
-    diagnostics::Append(line, std::string(diagnostics::TextLine::Capacity - 6, 'x'));
+    diagnostics::Append(&line, std::string(diagnostics::TextLine::Capacity - 6, 'x'));
     // \x01 fits and \u00a0 does not; the x after it stays out too.
-    diagnostics::AppendEscaped(line, "\x01\u00a0x");
+    diagnostics::AppendEscaped(&line, "\x01\u00a0x");
     EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 6, 'x') + "\\x01");
-    diagnostics::Append(line, "yz");
+    diagnostics::Append(&line, "yz");
     EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 6, 'x') + "\\x01yz");
 }
 

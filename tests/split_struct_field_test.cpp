@@ -68,8 +68,8 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         std::optional<types::Field> field;
         platform::Failure failure;
         bool split = false;
-        test_support::Captured captured =
-            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
+        test_support::Captured captured = test_support::CaptureStandardStreams(
+            [&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
         EXPECT_TRUE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
         ASSERT_EQ(field.has_value(), c.Name.has_value()) << "line: " << Escaped(c.Line);
@@ -131,8 +131,8 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         std::optional<types::Field> field;
         platform::Failure failure;
         bool split = true;
-        test_support::Captured captured =
-            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
+        test_support::Captured captured = test_support::CaptureStandardStreams(
+            [&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
         EXPECT_FALSE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(platform::StableText(failure.Kind), c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);

@@ -15,7 +15,6 @@
 #include <sstream>
 #include <stdexcept>
 
-
 namespace test_support {
 
 namespace {
