@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -304,7 +305,10 @@ void AppendMendedTag(TextLine* out, const Failure& failure) {
     std::string_view tag;
     std::string_view afterTag;
     if (!FindTagInLine(failure, &tag, &afterTag)) return;
-    TextLine mended[2];
+    // Off the stack, which the failure path must not need more of than a
+    // successful run.
+    std::unique_ptr<TextLine[]> mended(new (std::nothrow) TextLine[2]);
+    if (!mended) return;
     Mend first;
     Failure fault = failure;
     std::string_view current = tag;

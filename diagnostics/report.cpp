@@ -1,5 +1,6 @@
 #include "diagnostics/report.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -16,17 +17,29 @@ constexpr std::string_view HelpPrefix = "help: ";
 constexpr std::string_view NotePrefix = "note: ";
 
 // ":LINE:COLUMN", or ":LINE" without a column, or nothing for a line whose
-// number is not known.
-TextLine PlaceOf(LineNumber line, std::optional<std::uint64_t> column) {
-    TextLine place;
+// number is not known: two colons and two numbers at most.
+struct Place {
+    char Text[2 * (1 + sizeof NumberText::Digits)];
+    std::size_t Size = 0;
+};
+
+void PutNumber(Place* place, std::uint64_t number) {
+    NumberText digits = TextOf(number);
+    place->Text[place->Size++] = ':';
+    std::memcpy(place->Text + place->Size, digits.Digits, digits.Size);
+    place->Size += digits.Size;
+}
+
+Place PlaceOf(LineNumber line, std::optional<std::uint64_t> column) {
+    Place place;
     if (!line) return place;
-    Append(&place, ":");
-    AppendNumber(&place, *line);
-    if (column) {
-        Append(&place, ":");
-        AppendNumber(&place, *column);
-    }
+    PutNumber(&place, *line);
+    if (column) PutNumber(&place, *column);
     return place;
+}
+
+std::string_view View(const Place& place) {
+    return {place.Text, place.Size};
 }
 
 // The bytes a line of the diagnostic takes after its prefix, or none when
@@ -57,7 +70,7 @@ bool WriteLaidOut(LayOut layOut) {
 
 void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report) {
     report->Size = 0;
-    TextLine place = PlaceOf(where.Line, where.Column);
+    Place place = PlaceOf(where.Line, where.Column);
     std::size_t after = SizeIfAny("", where.Echo) + SizeIfAny("", where.Marker) + SizeIfAny(HelpPrefix, where.Help) +
                         SizeIfAny(NotePrefix, where.Note);
     std::size_t location = LineSize({{View(place)}, {": "}, {View(where.Explanation)}});
@@ -73,7 +86,7 @@ void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* re
 
 void LayOutNote(std::string_view path, LineNumber line, std::string_view note, Report* report) {
     report->Size = 0;
-    TextLine place = PlaceOf(line, std::nullopt);
+    Place place = PlaceOf(line, std::nullopt);
     ElidedPath shown = ShortenedPath(path, LineSize({{View(place)}, {": "}, {NotePrefix}, {note}}));
     PutLine(report,
             {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "}, {NotePrefix}, {note}});

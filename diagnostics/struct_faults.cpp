@@ -28,12 +28,13 @@ void AppendNote(TextLine* out, Note note, std::uint64_t count = 0, int errnum = 
     });
 }
 
-// The number of the line, or nothing, with in *why the note that says why
-// it cannot be told.
-LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLine* why) {
+// The number of the line, or nothing, with in *why, unless it is null, the
+// note that says why it cannot be told.
+LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLine* why = nullptr) {
     std::uint64_t number = 0;
     Failure failure;
     if (platform::NumberLine(reader, line, &number, &failure)) return number;
+    if (why == nullptr) return std::nullopt;
     switch (failure.Kind) {
         case Fault::FileChanged: AppendNote(why, Note::FileChanged); break;
         case Fault::Read: AppendNote(why, Note::RereadFailed, 0, failure.Errno); break;
@@ -69,9 +70,10 @@ void DescribeAndWrite(std::string_view path, platform::LineReader* reader, std::
 }
 
 void WriteStructNote(const StructFaults& faults, LineNumber line, Note note, std::uint64_t count = 0, int errnum = 0) {
-    TextLine text;
-    AppendNote(&text, note, count, errnum);
-    WriteNote(faults.Path, line, View(text));
+    std::unique_ptr<TextLine> text(new (std::nothrow) TextLine);
+    if (!text) return;
+    AppendNote(text.get(), note, count, errnum);
+    WriteNote(faults.Path, line, View(*text));
 }
 
 void NoteFaultsNotShown(const StructFaults& faults, Note note) {
@@ -110,8 +112,7 @@ void EndStructFaults(StructFaults* faults, bool structClosed) {
 void StopStructFaults(StructFaults* faults, platform::LineReader* reader, const Failure& failure) {
     if (faults->Silenced) return;
     if (failure.Kind == Fault::LineTooLong) {
-        TextLine why;
-        WriteStructNote(*faults, NumberOf(reader, failure.At, &why), Note::CheckEndsAtLongLine);
+        WriteStructNote(*faults, NumberOf(reader, failure.At), Note::CheckEndsAtLongLine);
     } else {
         WriteStructNote(*faults, std::nullopt, Note::CheckEndsAtReadFailure, 0, failure.Errno);
     }

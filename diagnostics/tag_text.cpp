@@ -20,9 +20,13 @@ std::size_t OffsetIn(std::string_view text, std::string_view part) {
 }
 
 bool ShowsAsItIs(std::string_view bytes) {
-    TextLine shown;
-    AppendEscaped(&shown, bytes);
-    return View(shown) == bytes;
+    if (bytes.size() > TextLine::Capacity) return false;
+    while (!bytes.empty()) {
+        platform::ShownCharacter shown = platform::ShowFront(bytes);
+        if (std::string_view(shown.Text, shown.TextSize) != bytes.substr(0, shown.Length)) return false;
+        bytes.remove_prefix(shown.Length);
+    }
+    return true;
 }
 
 bool IsUiInAnyCase(std::string_view key) {

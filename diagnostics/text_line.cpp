@@ -24,14 +24,25 @@ void Append(TextLine* line, std::string_view text) {
     line->Size += text.size();
 }
 
-void AppendNumber(TextLine* line, std::uint64_t number) {
-    char digits[20];
+NumberText TextOf(std::uint64_t number) {
+    char digits[sizeof NumberText::Digits];
     std::size_t count = 0;
     do {
         digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    Append(line, {digits + sizeof digits - count, count});
+    NumberText text;
+    std::memcpy(text.Digits, digits + sizeof digits - count, count);
+    text.Size = count;
+    return text;
+}
+
+std::string_view View(const NumberText& number) {
+    return {number.Digits, number.Size};
+}
+
+void AppendNumber(TextLine* line, std::uint64_t number) {
+    Append(line, View(TextOf(number)));
 }
 
 bool AppendShown(TextLine* line, const platform::ShownCharacter& shown) {

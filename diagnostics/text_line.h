@@ -22,6 +22,16 @@ std::string_view View(const TextLine& line);
 // Appends text as it is: text that comes from the tool, not from the file.
 void Append(TextLine* line, std::string_view text);
 
+// The decimal digits of a number, held without taking memory.
+struct NumberText {
+    char Digits[20];
+    std::size_t Size = 0;
+};
+
+NumberText TextOf(std::uint64_t number);
+
+std::string_view View(const NumberText& number);
+
 void AppendNumber(TextLine* line, std::uint64_t number);
 
 // Appends a character as it is shown, whole or not at all; false when it
