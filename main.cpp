@@ -32,6 +32,12 @@ bool Run(const platform::Console& console, platform::File* file) {
     return true;
 }
 
+void ReportOutOfMemory() {
+    platform::Failure failure;
+    platform::Fail(&failure, platform::Fault::OutOfMemory);
+    platform::ReportPanic(failure, {});
+}
+
 }  // namespace
 
 int main() {
@@ -43,10 +49,10 @@ int main() {
     try {
         completed = Run(console, &file);
     } catch (const std::bad_alloc&) {
-        platform::ReportPanic({platform::Fault::OutOfMemory}, {});
+        ReportOutOfMemory();
     } catch (const std::length_error&) {
         // A text longer than the library can hold is memory that cannot be had.
-        platform::ReportPanic({platform::Fault::OutOfMemory}, {});
+        ReportOutOfMemory();
     }
     platform::Close(&file);
     return completed ? 0 : platform::PanicExitStatus;

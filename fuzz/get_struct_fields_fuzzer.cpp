@@ -164,7 +164,7 @@ Scan ToolScan(const platform::File& opened, std::string_view structName) {
 }
 
 Scan ToolScanOfFile(std::string_view file, std::string_view structName) {
-    return ToolScan(platform::File{fuzz::MemoryFileHolding(file), "fuzz.go"}, structName);
+    return ToolScan(platform::File{fuzz::MemoryFileHolding(file), "fuzz.go", {}}, structName);
 }
 
 // The same scan over a socket that a second thread writes the file into in
@@ -180,7 +180,7 @@ Scan ToolScanOfStream(std::string_view file, std::string_view structName, std::s
         }
         close(ends[1]);
     });
-    Scan scan = ToolScan(platform::File{ends[0], "fuzz.go"}, structName);
+    Scan scan = ToolScan(platform::File{ends[0], "fuzz.go", {}}, structName);
     close(ends[0]);
     writer.join();
     return scan;

@@ -8,10 +8,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,81 +24,22 @@
 #include <vector>
 
 #include "golden_run.h"
+#include "report_cases.h"
 #include "support/test_support.h"
+#include "syscall_trace.h"
 
 namespace {
 
 using namespace std::string_literals;
 using golden_run::Prompt;
+using test_support::Escaped;
 
-std::string Filler(int lines) {
-    std::string filler;
-    for (int i = 0; i < lines; ++i) filler += "// filler line " + std::to_string(i) + "\n";
-    return filler;
-}
-
-// A field line whose tag has no ui entry, and its diagnostic at lineNumber.
-std::string JsonOnlyField(int i) {
-    return "\tF" + std::to_string(i) + " string `json:\"f\"`";
-}
-
-std::string JsonOnlyReport(int i, int lineNumber) {
-    std::string number = std::to_string(lineNumber);
-    std::string gutter(5 - std::min<std::size_t>(5, number.size()), ' ');
-    // The backquote follows a tab, "F", the digits, " string ".
-    std::size_t digits = std::to_string(i).size();
-    std::string column = std::to_string(11 + digits);
-    std::string pad(13 + digits, ' ');
-    return "a.go:" + number + ":" + column +
-           ": this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
-           "ui:\"text\"\n" +
-           gutter + number + " |     F" + std::to_string(i) + " string `json:\"f\"`\n" + std::string(5, ' ') + " | " +
-           pad + "^~~~~~~~~~\n" + "help: add a ui entry: `json:\"f\" ui:\"text\"`\n";
-}
-
-// A struct from line `first` on: its header, then the given field lines.
-std::string StructOf(const std::vector<std::string>& fieldLines, bool closed = true) {
-    std::string text = "type User struct {\n";
-    for (const std::string& line : fieldLines) text += line + "\n";
-    return closed ? text + "}\n" : text;
-}
-
-enum class Source { RegularFile, FifoInPieces };
-
-struct Report {
-    std::string Name;
-    std::string File;    // a.go
-    std::string Stdout;  // after the prompt
-    std::string Stderr;
-    Source From = Source::RegularFile;
-};
-
-test_support::RunResult RunOn(const test_support::TempDir& dir, const std::string& file, Source from) {
-    test_support::Run run;
-    run.WorkingDirectory = dir.Path;
-    run.Emulator = golden_run::Emulator;
-    run.Stdin = "User a.go\n";
-    if (from == Source::RegularFile) {
-        dir.Write("a.go", file);
-    } else {
-        mkfifo((dir.Path + "/a.go").c_str(), 0600);
-        run.WhileRunning = [&](pid_t child) {
-            golden_run::FeedFifo(dir.Path + "/a.go", child,
-                                 [&](int fd) { test_support::WriteInPieces(fd, file, 777); });
-        };
-    }
-    return test_support::RunProgram(golden_run::Binary, run);
-}
-
-void ExpectReports(const std::vector<Report>& cases) {
-    for (const Report& c : cases) {
-        test_support::TempDir dir;
-        test_support::RunResult result = RunOn(dir, c.File, c.From);
-        EXPECT_EQ(result.Stdout, Prompt + c.Stdout) << c.Name;
-        EXPECT_EQ(result.Stderr, c.Stderr) << c.Name << "\n" << result.Stderr;
-        EXPECT_EQ(result.ExitStatus, 2) << c.Name;
-    }
-}
+using report_cases::ExpectReports;
+using report_cases::Filler;
+using report_cases::JsonOnlyField;
+using report_cases::JsonOnlyReport;
+using report_cases::Source;
+using report_cases::StructOf;
 
 TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     // 25 fields without a ui entry: the first, 20 more, and a count of the rest.
@@ -123,7 +62,53 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
                                      JsonOnlyReport(2, filler + 5) + JsonOnlyReport(3, filler + 7);
 
     const std::string tooLong = std::string(70000, 'x');
+    // 1 + 20 shown, 3 more, and then a line too long: how many more is not
+    // known, only a least.
+    std::vector<std::string> manyThenLong(many.begin(), many.begin() + 24);
+    manyThenLong.push_back(tooLong);
+    manyThenLong.push_back(JsonOnlyField(26));
+    std::string manyThenLongReports = "panic: tag does not exist\n";
+    for (int i = 1; i <= 21; ++i) manyThenLongReports += JsonOnlyReport(i, i + 1);
+    manyThenLongReports +=
+        "a.go:26: note: this line is too long to read, so the struct's later lines are not checked\n"
+        "a.go: note: at least 3 more faulty lines in this struct are not shown\n";
+    // The first faulty line's braces count: it closes the struct, and the
+    // struct after it is never read.
+    const std::string closedByTheFault =
+        "type User struct {\n\tA int `ui:\"a\"`\n} `json:\"x\"`\ntype Other struct {\n" + JsonOnlyField(2) + "\n}\n";
+    const std::string closedByTheFaultReport =
+        "panic: tag does not exist\n"
+        "a.go:3:3: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+        "ui:\"text\"\n"
+        "    3 | } `json:\"x\"`\n"
+        "      |   ^~~~~~~~~~\n"
+        "help: add a ui entry: `json:\"x\" ui:\"text\"`\n";
+    // Each brace of a line counts, in the search for further faults too.
+    const std::string nested = StructOf(
+        {JsonOnlyField(1), "\tPair struct { Inner struct {", JsonOnlyField(2), "\t}", "\t}", JsonOnlyField(3)});
+    // A later line is trimmed as the first is: a commented-out field line
+    // gets the hint of one.
+    const std::string commentedOut = StructOf({JsonOnlyField(1), "\t// Old string `json:\"old\"`"});
+    const std::string commentedOutReports =
+        "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
+        "a.go:3:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+        "ui:\"text\"\n"
+        "    3 |     // Old string `json:\"old\"`\n"
+        "      |                   ^~~~~~~~~~~~\n"
+        "help: this line is a comment, but its tag is still read, as the scan does not know comments: delete the "
+        "line, or the backquotes in it\n";
     ExpectReports({
+        {"a line too long after 1 + 23 faults: at least how many more", StructOf(manyThenLong), "",
+         manyThenLongReports},
+        {"a first fault on the closing line, another struct after it", closedByTheFault, "[]\n",
+         closedByTheFaultReport},
+        {"two opening braces on a line after a fault", nested, "",
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 4) + JsonOnlyReport(3, 7)},
+        {"a commented-out faulty line after a fault", commentedOut, "", commentedOutReports},
+        // The line feeds before the faulty line are counted 16 at a time;
+        // a run of them longer than a count of 255 must not wrap.
+        {"5,000 empty lines before the fault", std::string(5000, '\n') + StructOf({JsonOnlyField(1)}), "",
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 5002)},
         {"1 + 20 diagnostics, then how many more", StructOf(many), "", manyReports},
         {"faults among good lines, in file order", mixed, "", mixedReports},
         {"the same from a FIFO fed in pieces", mixed, "", mixedReports, Source::FifoInPieces},
@@ -180,6 +165,23 @@ TEST(FailurePath, ShowsThePathSafelyButKeepsItInThePanicLine) {
         EXPECT_EQ(result.Stderr, c.Stderr) << c.Name;
         EXPECT_EQ(result.ExitStatus, 2) << c.Name;
     }
+}
+
+TEST(FailurePath, ThePanicLineShowsThePathEscapedOnATerminal) {
+    // A path that would set the terminal's title, write its clipboard and
+    // clear its screen: a pipe gets it as typed, as the test above shows,
+    // and a terminal escaped, as the location lines show it.
+    const std::string path =
+        "a\x1b]2;TITLE\x07"
+        "b\x1b]52;c;aGk=\x07"
+        "c\x1b[2J.go";
+    const std::string shown = "a\\x1b]2;TITLE\\x07b\\x1b]52;c;aGk=\\x07c\\x1b[2J.go";
+    test_support::TempDir dir;
+    EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error)),
+              Escaped("panic: open " + shown + ": no such file or directory\n"));
+    std::filesystem::create_directory(dir.Path + "/" + path);
+    EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error)),
+              Escaped("panic: read " + shown + ": is a directory\n"));
 }
 
 using golden_run::ExitStatusOf;
@@ -239,81 +241,27 @@ TEST(FailurePath, GivesNoLineNumberForAFileChangedWhileItWasRead) {
               "note: the file changed while it was read, so the number of this line is not known\n");
 }
 
-#if defined(__x86_64__)
-
-// Runs the tool under ptrace with the given streams and makes its first
-// write to standard error fail with ENOSPC, as a full disk would; returns
-// its exit status.
-int RunWithFirstErrorWriteFailing(const test_support::TempDir& dir, int in, int out, int err) {
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(dir.Path.c_str()) != 0) _exit(127);
-        // A tool built with the sanitizers: LeakSanitizer cannot run under ptrace.
-        const char* options = getenv("ASAN_OPTIONS");
-        std::string leaksOff = std::string(options == nullptr ? "" : options) + ":detect_leaks=0";
-        setenv("ASAN_OPTIONS", leaksOff.c_str(), 1);
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        raise(SIGSTOP);
-        execl(golden_run::Binary.c_str(), golden_run::Binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    bool inSyscall = false;
-    bool failing = false;
-    bool failed = false;
-    int signal = 0;
-    while (true) {
-        ptrace(PTRACE_SYSCALL, child, nullptr, signal);
-        waitpid(child, &status, 0);
-        if (WIFEXITED(status)) return WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) return -1;
-        signal = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            // The trap after exec is ours; any other signal goes on to the tool.
-            if (WSTOPSIG(status) != SIGTRAP) signal = WSTOPSIG(status);
-            continue;
-        }
-        user_regs_struct regs;
-        ptrace(PTRACE_GETREGS, child, nullptr, &regs);
-        if (!inSyscall) {
-            bool write = regs.orig_rax == SYS_write || regs.orig_rax == SYS_writev;
-            if (!failed && write && regs.rdi == 2) {
-                // Skipped, so that it writes nothing; its result comes at the exit.
-                regs.orig_rax = static_cast<unsigned long long>(-1);
-                ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-                failing = failed = true;
-            }
-        } else if (failing) {
-            regs.rax = static_cast<unsigned long long>(-ENOSPC);
-            ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-            failing = false;
-        }
-        inSyscall = !inSyscall;
-    }
-}
-
 TEST(FailurePath, NothingFollowsAPanicLineThatCouldNotBeWritten) {
-    if (!golden_run::Emulator.empty() || test_support::RunsWrapped()) {
-        GTEST_SKIP() << "the failing write is made with ptrace, on the tool itself";
-    }
+    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the failing write is made with ptrace, on the tool itself";
     test_support::TempDir dir;
     dir.Write("a.go", StructOf({JsonOnlyField(1), JsonOnlyField(2)}));
     int in = open(dir.Write("stdin", "User a.go\n").c_str(), O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
     int err = open((dir.Path + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(RunWithFirstErrorWriteFailing(dir, in, out, err), 2);
+    // The first write to standard error fails, as on a full disk.
+    bool failed = false;
+    int status = syscall_trace::RunTraced(dir.Path, in, out, err, [&](const syscall_trace::Syscall& call) {
+        bool toStandardError = (call.Number == SYS_write || call.Number == SYS_writev) && call.Arguments[0] == 2;
+        if (failed || !toStandardError) return 0;
+        failed = true;
+        return ENOSPC;
+    });
+    EXPECT_EQ(status, 2);
     close(in);
     close(out);
     close(err);
     EXPECT_EQ(test_support::ReadWholeFile(dir.Path + "/stderr"), "");
 }
-
-#endif
 
 TEST(FailurePath, EveryDiagnosticOfParallelRunsWithLongPathsStaysWhole) {
     // A path of about 4,000 bytes, near PATH_MAX: its location line is shortened so that
@@ -372,6 +320,212 @@ TEST(FailurePath, EveryDiagnosticOfParallelRunsWithLongPathsStaysWhole) {
         for (const std::string& line : kind) EXPECT_EQ(seen[line], Runs / 2) << line.substr(0, 80);
     }
     EXPECT_EQ(seen.size(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+using syscall_trace::Syscall;
+
+bool IsWriteToStandardError(const Syscall& call) {
+    return (call.Number == SYS_write || call.Number == SYS_writev) && call.Arguments[0] == 2;
+}
+
+// A traced run of the tool on the file a.go in dir, asked for User, with
+// its standard output thrown away.
+struct Traced {
+    int ExitStatus = -1;
+    std::string Stderr;
+};
+
+Traced RunTracedOn(const test_support::TempDir& dir, const syscall_trace::Hook& hook) {
+    int in = open(dir.Write("stdin", "User a.go\n").c_str(), O_RDONLY);
+    int out = open("/dev/null", O_WRONLY);
+    int err = open((dir.Path + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Traced traced;
+    traced.ExitStatus = syscall_trace::RunTraced(dir.Path, in, out, err, hook);
+    close(in);
+    close(out);
+    close(err);
+    traced.Stderr = test_support::ReadWholeFile(dir.Path + "/stderr");
+    return traced;
+}
+
+// Writes contents over the start of the file, in place: same file, new times.
+void RewriteInPlace(const std::string& path, const std::string& contents) {
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, contents.data(), contents.size(), 0), static_cast<ssize_t>(contents.size()));
+    close(fd);
+}
+
+// Gives the file a modification time long past, so that any rewrite during
+// the run gives it another, however coarse the clock.
+void DateInThePast(const std::string& path) {
+    timespec times[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The diagnostic of JsonOnlyField(i) without its line's number, with the
+// note that says why.
+std::string UnnumberedReport(int i, const std::string& note) {
+    std::string pad(13 + std::to_string(i).size(), ' ');
+    return "a.go: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
+           "ui:\"text\"\n"
+           "      |     F" +
+           std::to_string(i) + " string `json:\"f\"`\n      | " + pad + "^~~~~~~~~~\n" +
+           "help: add a ui entry: `json:\"f\" ui:\"text\"`\nnote: " + note + "\n";
+}
+
+const std::string Changed = "the file changed while it was read, so the number of this line is not known";
+
+TEST(FailurePath, ThePanicLineGoesOutBeforeTheFileIsReadAgain) {
+    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the order of the system calls is seen with ptrace";
+    test_support::TempDir dir;
+    dir.Write("a.go", Filler(100000) + StructOf({JsonOnlyField(1)}));
+    int calls = 0;
+    int panicLine = -1;
+    int firstReread = -1;
+    Traced traced = RunTracedOn(dir, [&](const Syscall& call) {
+        ++calls;
+        if (panicLine < 0 && IsWriteToStandardError(call)) panicLine = calls;
+        if (firstReread < 0 && call.Number == SYS_pread64) firstReread = calls;
+        return 0;
+    });
+    EXPECT_EQ(traced.ExitStatus, 2);
+    EXPECT_EQ(traced.Stderr, "panic: tag does not exist\n" + JsonOnlyReport(1, 100002));
+    ASSERT_GT(panicLine, 0);
+    ASSERT_GT(firstReread, 0) << "a file this long is read again for the line's number";
+    EXPECT_LT(panicLine, firstReread);
+}
+
+TEST(FailurePath, WhatStopsALineNumberIsSaid) {
+    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the failing reads and the rewrites are made under ptrace";
+    struct Case {
+        std::string Name;
+        std::string File;
+        // Called at each system call with its count of writes to standard
+        // error and of reads again so far; gives an errno to fail it with.
+        std::function<int(const test_support::TempDir&, const Syscall&, int writes, int rereads)> Act;
+        std::string Stderr;
+    };
+    const std::string farStruct = Filler(100000) + StructOf({JsonOnlyField(1)});
+    // Same size, one line feed more before the struct: the faulty line's
+    // bytes stay where they were, its number does not.
+    std::string shifted = farStruct;
+    shifted.replace(0, 17, "//\nfiller line 0\n");
+    const std::string twoFaults = StructOf({JsonOnlyField(1), "\tA int `ui:\"a\"`", JsonOnlyField(2)});
+    std::string twoFaultsShifted = twoFaults;
+    twoFaultsShifted.replace(twoFaults.find("A int"), 5, "A\nint");
+    // A fault, then more than a buffer of good lines, then another.
+    std::vector<std::string> longStruct = {JsonOnlyField(1)};
+    for (int i = 0; i < 8000; ++i) longStruct.push_back("\tGood" + std::to_string(i) + " int");
+    longStruct.push_back(JsonOnlyField(2));
+    const std::vector<Case> cases = {
+        {"the first read again fails", farStruct,
+         [](const test_support::TempDir&, const Syscall& call, int, int) {
+             return call.Number == SYS_pread64 ? EIO : 0;
+         },
+         "panic: tag does not exist\n" +
+             UnnumberedReport(1,
+                              "the file could not be read again (input/output error), so the number of this "
+                              "line is not known")},
+        {"the file is cut while its lines are counted", farStruct,
+         [](const test_support::TempDir& dir, const Syscall& call, int, int rereads) {
+             if (call.Number == SYS_pread64 && rereads == 1) {
+                 EXPECT_EQ(truncate((dir.Path + "/a.go").c_str(), 1000), 0);
+             }
+             return 0;
+         },
+         "panic: tag does not exist\n" + UnnumberedReport(1, Changed)},
+        {"rewritten to the same size before the line, after the panic line", farStruct,
+         [&](const test_support::TempDir& dir, const Syscall& call, int writes, int) {
+             if (IsWriteToStandardError(call) && writes == 1) RewriteInPlace(dir.Path + "/a.go", shifted);
+             return 0;
+         },
+         "panic: tag does not exist\n" + UnnumberedReport(1, Changed)},
+        {"rewritten after the first diagnostic: the next is checked too", twoFaults,
+         [&](const test_support::TempDir& dir, const Syscall& call, int writes, int) {
+             if (IsWriteToStandardError(call) && writes == 2) RewriteInPlace(dir.Path + "/a.go", twoFaultsShifted);
+             return 0;
+         },
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + UnnumberedReport(2, Changed)},
+        {"a read fails in the search for further faults", StructOf(longStruct),
+         [](const test_support::TempDir&, const Syscall& call, int writes, int) {
+             return writes > 0 && call.Number == SYS_read && call.Arguments[0] == 3 ? EIO : 0;
+         },
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
+             "a.go: note: reading stopped (input/output error), so the struct's later lines are not checked\n"},
+    };
+    for (const Case& c : cases) {
+        test_support::TempDir dir;
+        dir.Write("a.go", c.File);
+        DateInThePast(dir.Path + "/a.go");
+        int writes = 0;
+        int rereads = 0;
+        Traced traced = RunTracedOn(dir, [&](const Syscall& call) {
+            if (IsWriteToStandardError(call)) ++writes;
+            if (call.Number == SYS_pread64) ++rereads;
+            return c.Act(dir, call, writes, rereads);
+        });
+        EXPECT_EQ(traced.ExitStatus, 2) << c.Name;
+        EXPECT_EQ(traced.Stderr, c.Stderr) << c.Name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
+TEST(FailurePath, AFailingRunNeedsNoMoreStackThanASuccessfulOne) {
+    if (Sanitized || test_support::RunsWrapped() || !golden_run::Emulator.empty()) {
+        GTEST_SKIP() << "the stack measured is the tool's own, natively and without a sanitizer's runtime";
+    }
+    test_support::TempDir dir;
+    dir.Write("models.go", test_support::ReadWholeFile(golden_run::Fixtures + "/models.go"));
+    std::vector<std::string> many;
+    for (int i = 1; i <= 25; ++i) many.push_back(JsonOnlyField(i));
+    dir.Write("tags.go", StructOf(many));
+    dir.Write("quotes.go", StructOf({"\tA int `ui:\u201ctext\u201d`", "\tB int `json:\"b\",ui:\"x\"`"}));
+    dir.Write("far.go", Filler(10000) + StructOf({JsonOnlyField(1)}));
+    dir.Write("long.go", StructOf({std::string(70000, 'x')}));
+    const std::vector<std::string> failing = {"User tags.go\n", "User quotes.go\n",  "User far.go\n",
+                                              "User long.go\n", "User missing.go\n", "User .\n"};
+    for (bool emptyEnvironment : {false, true}) {
+        auto runWith = [&](const std::string& stdinText, long stackLimit) {
+            test_support::Run run = report_cases::RunIn(dir);
+            run.Stdin = stdinText;
+            run.StackLimit = stackLimit;
+            run.FixedAddresses = true;
+            run.EmptyEnvironment = emptyEnvironment;
+            return test_support::RunProgram(golden_run::Binary, run);
+        };
+        const std::string typical = runWith("User models.go\n", -1).Stdout;
+        long least = -1;
+        for (long kib = 1; kib <= 64 && least < 0; ++kib) {
+            if (runWith("User models.go\n", kib * 1024).Stdout == typical) least = kib * 1024;
+        }
+        ASSERT_GT(least, 0) << "no stack of up to 64 KiB lets the typical run end";
+        for (const std::string& stdinText : failing) {
+            test_support::RunResult whole = runWith(stdinText, -1);
+            test_support::RunResult tight = runWith(stdinText, least);
+            EXPECT_EQ(tight.ExitStatus, 2) << stdinText << " with " << least << " bytes of stack";
+            EXPECT_EQ(tight.Stderr, whole.Stderr) << stdinText << " with " << least << " bytes of stack";
+        }
+    }
 }
 
 }  // namespace

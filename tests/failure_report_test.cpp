@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "golden_run.h"
+#include "report_cases.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,75 +27,12 @@ using namespace std::string_literals;
 using golden_run::Prompt;
 using test_support::Escaped;
 
-// Where the tool reads the file from.
-enum class Source { RegularFile, FifoInPieces, DevStdinPipe };
-
-struct Report {
-    std::string Name;
-    std::string File;    // the contents of a.go
-    std::string Stdout;  // after the prompt
-    std::string Stderr;
-    Source From = Source::RegularFile;
-};
-
-// Lines that hold no struct name, before the struct: enough of them for
-// the search to skip whole buffers without looking at each line.
-std::string Filler(int lines) {
-    std::string filler;
-    for (int i = 0; i < lines; ++i) filler += "// filler line " + std::to_string(i) + "\n";
-    return filler;
-}
+using report_cases::ExpectReports;
+using report_cases::Filler;
+using report_cases::Source;
+using report_cases::StructWith;
 
 constexpr int FillerLines = 100000;
-
-// The struct's lines, from line start, with a field line between them.
-std::string StructWith(const std::string& fieldLine) {
-    return "type User struct {\n" + fieldLine + "\n}\n";
-}
-
-// A run of the tool in dir, through the build's emulator if it has one.
-test_support::Run RunIn(const test_support::TempDir& dir) {
-    test_support::Run run;
-    run.WorkingDirectory = dir.Path;
-    run.Emulator = golden_run::Emulator;
-    return run;
-}
-
-test_support::RunResult RunReport(const Report& c) {
-    test_support::TempDir dir;
-    test_support::Run run = RunIn(dir);
-    switch (c.From) {
-        case Source::RegularFile:
-            dir.Write("a.go", c.File);
-            run.Stdin = "User a.go\n";
-            break;
-        case Source::FifoInPieces:
-            mkfifo((dir.Path + "/a.go").c_str(), 0600);
-            run.Stdin = "User a.go\n";
-            // Small pieces, so that lines arrive cut across reads.
-            run.WhileRunning = [&](pid_t child) {
-                golden_run::FeedFifo(dir.Path + "/a.go", child,
-                                     [&](int fd) { test_support::WriteInPieces(fd, c.File, 1000); });
-            };
-            break;
-        case Source::DevStdinPipe:
-            // The words are read one byte at a time, so the file is what
-            // follows them on the same pipe.
-            run.Stdin = "User /dev/stdin\n" + c.File;
-            run.StdinPipePiece = 509;
-            break;
-    }
-    return test_support::RunProgram(golden_run::Binary, run);
-}
-
-void ExpectReports(const std::vector<Report>& cases) {
-    for (const Report& c : cases) {
-        test_support::RunResult result = RunReport(c);
-        EXPECT_EQ(result.Stdout, Prompt + c.Stdout) << c.Name;
-        EXPECT_EQ(result.Stderr, c.Stderr) << c.Name << "\n" << result.Stderr;
-        EXPECT_EQ(result.ExitStatus, 2) << c.Name;
-    }
-}
 
 TEST(FailureReport, SaysWhatIsWrongWithATag) {
     ExpectReports({
@@ -396,7 +334,7 @@ TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
 
 TEST(FailureReport, FailuresWithNoPlaceInTheFileKeepOneLine) {
     test_support::TempDir dir;
-    test_support::Run run = RunIn(dir);
+    test_support::Run run = report_cases::RunIn(dir);
     run.Stdin = "User missing.go\n";
     test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
     EXPECT_EQ(result.Stderr, "panic: open missing.go: no such file or directory\n");
@@ -413,7 +351,7 @@ TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
     }
     test_support::TempDir dir;
     dir.Write("a.go", StructWith("\tA int `ui:\"a,b\"`"));
-    test_support::Run run = RunIn(dir);
+    test_support::Run run = report_cases::RunIn(dir);
     run.Stdin = "User a.go\n";
     run.FileSizeLimit = static_cast<long>(Prompt.size()) + 2;
     test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
@@ -437,7 +375,7 @@ TEST(FailureReport, ParallelRunsOnOneStandardErrorNeverMixTheirLines) {
     // What each kind writes when it runs alone, once for every run of it.
     std::multiset<std::string> expected;
     for (const std::string& stdinPath : stdins) {
-        test_support::Run run = RunIn(dir);
+        test_support::Run run = report_cases::RunIn(dir);
         run.Stdin = test_support::ReadWholeFile(stdinPath);
         std::vector<std::string> alone = LinesOf(test_support::RunProgram(golden_run::Binary, run).Stderr);
         for (int i = 0; i < Runs / 2; ++i) expected.insert(alone.begin(), alone.end());

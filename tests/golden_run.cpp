@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -72,6 +74,33 @@ pid_t StartWithStreams(const std::string& directory, int in, int out, int err) {
     std::filesystem::current_path(here);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? child : -1;
+}
+
+std::string ShownOnATerminal(const test_support::TempDir& dir, const std::string& stdinText, Stream stream) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no pseudo-terminal";
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios mode{};
+    tcgetattr(terminal, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(terminal, TCSANOW, &mode);
+    int in = open(dir.Write("stdin", stdinText).c_str(), O_RDONLY);
+    int other = open("/dev/null", O_WRONLY);
+    pid_t child = stream == Stream::Output ? StartWithStreams(dir.Path, in, terminal, other)
+                                           : StartWithStreams(dir.Path, in, other, terminal);
+    close(terminal);
+    close(in);
+    close(other);
+    // The master reads what came until the terminal side is closed by the
+    // tool's end, and then fails with EIO.
+    std::string shown;
+    char chunk[4096];
+    for (ssize_t count; (count = read(master, chunk, sizeof chunk)) > 0;) {
+        shown.append(chunk, static_cast<std::size_t>(count));
+    }
+    close(master);
+    ExitStatusOf(child);
+    return shown;
 }
 
 int ExitStatusOf(pid_t child) {

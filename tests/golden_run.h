@@ -49,6 +49,14 @@ void FeedFifo(const std::string& path, pid_t child, const std::function<void(int
 // waiting for it; returns its process id, or -1.
 pid_t StartWithStreams(const std::string& directory, int in, int out, int err);
 
+enum class Stream { Output, Error };
+
+// What the tool writes to one of its streams when that stream is a terminal
+// (the slave side of a pseudo-terminal in raw mode, so that nothing is
+// translated), given the files in dir and its standard input; the other
+// stream goes to /dev/null.
+std::string ShownOnATerminal(const test_support::TempDir& dir, const std::string& stdinText, Stream stream);
+
 // Waits for child; its exit status, or -1 when a signal ended it.
 int ExitStatusOf(pid_t child);
 

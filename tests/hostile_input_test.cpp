@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -251,34 +250,6 @@ TEST(HostileInput, AFullPipeOnStandardOutputLosesNothing) {
 
 namespace {
 
-// What the tool writes to standard output when it is a terminal (the slave
-// side of a pseudo-terminal in raw mode, so that nothing is translated),
-// given a file and its standard input.
-std::string StandardOutputOnATerminal(const test_support::TempDir& dir, const std::string& stdinText) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no pseudo-terminal";
-    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    termios mode{};
-    tcgetattr(terminal, &mode);
-    cfmakeraw(&mode);
-    tcsetattr(terminal, TCSANOW, &mode);
-    int in = open(dir.Write("stdin", stdinText).c_str(), O_RDONLY);
-    int err = open("/dev/null", O_WRONLY);
-    pid_t child = golden_run::StartWithStreams(dir.Path, in, terminal, err);
-    close(terminal);
-    close(in);
-    close(err);
-    // The master reads what came until the terminal side is closed by the
-    // tool's end, and then fails with EIO.
-    std::string shown;
-    char chunk[4096];
-    for (ssize_t count; (count = read(master, chunk, sizeof chunk)) > 0;)
-        shown.append(chunk, static_cast<std::size_t>(count));
-    close(master);
-    golden_run::ExitStatusOf(child);
-    return shown;
-}
-
 TEST(HostileInput, TextFromTheFileCannotActOnATerminal) {
     // Options that would set the window title, paint the screen red and
     // write the clipboard, and a name and type with raw escapes; on a pipe
@@ -300,7 +271,7 @@ TEST(HostileInput, TextFromTheFileCannotActOnATerminal) {
     dir.Write("a.go", file);
     Check({"through a pipe, byte for byte", {{"a.go", file}}, "User a.go\n", Prompt + raw, "", 0},
           RunIn(dir, {"", {{"a.go", file}}, "User a.go\n", "", "", 0}));
-    EXPECT_EQ(test_support::Escaped(StandardOutputOnATerminal(dir, "User a.go\n")),
+    EXPECT_EQ(test_support::Escaped(golden_run::ShownOnATerminal(dir, "User a.go\n", golden_run::Stream::Output)),
               test_support::Escaped(Prompt + escaped));
 }
 

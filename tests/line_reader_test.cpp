@@ -70,7 +70,7 @@ Reading ReadAll(const platform::File& file) {
 
 Reading ReadContents(const std::string& contents) {
     test_support::TempDir dir;
-    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go"};
+    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go", {}};
     Reading reading = ReadAll(file);
     close(file.Descriptor);
     return reading;
@@ -103,6 +103,9 @@ TEST(LineReader, CutsAtLineFeedsAndHoldsEachLineToTheLimit) {
         {"one byte over at the end", longest + "x", {}, true},
         {"carriage return does not fit", longest + "\r\n", {}, true},
         {"lines before the long one come out", "a\nb\n" + longest + "xy\nc\n", {"a", "b"}, true},
+        // The longest line after a line of one byte fills the buffer only
+        // once that byte has been moved out of it.
+        {"a one-byte line, then the longest", "\n" + longest + "\nc\n", {"", longest, "c"}, false},
     };
     for (const FileLines& c : cases) {
         Reading reading = ReadContents(c.Contents);
@@ -117,7 +120,7 @@ TEST(LineReader, CutsAtLineFeedsAndHoldsEachLineToTheLimit) {
 
 TEST(LineReader, AReadFailureNamesTheFile) {
     test_support::TempDir dir;
-    platform::File file{open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY), "some/dir"};
+    platform::File file{open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY), "some/dir", {}};
     Reading reading = ReadAll(file);
     close(file.Descriptor);
     EXPECT_TRUE(reading.Lines.empty());
@@ -173,7 +176,7 @@ Reading ReadContainingFrom(const platform::File& file, std::string_view needle) 
 
 Reading ReadContaining(const std::string& contents, std::string_view needle) {
     test_support::TempDir dir;
-    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go"};
+    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go", {}};
     Reading reading = ReadContainingFrom(file, needle);
     close(file.Descriptor);
     return reading;
@@ -199,7 +202,7 @@ Reading ReadContainingFromPipe(std::string_view contents, std::string_view needl
         _exit(0);
     }
     close(pipeEnds[1]);
-    Reading reading = ReadContainingFrom({pipeEnds[0], "pipe"}, needle);
+    Reading reading = ReadContainingFrom({pipeEnds[0], "pipe", {}}, needle);
     close(pipeEnds[0]);
     int status = 0;
     waitpid(writer, &status, 0);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +151,11 @@ std::vector<std::string> WrapperWords() {
         rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
+    if (run.StackLimit >= 0) {
+        rlimit limit{static_cast<rlim_t>(run.StackLimit), static_cast<rlim_t>(run.StackLimit)};
+        if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+    }
+    if (run.FixedAddresses && personality(ADDR_NO_RANDOMIZE) < 0) _exit(125);
     if (run.User >= 0 && (setgid(static_cast<gid_t>(run.User)) != 0 || setuid(static_cast<uid_t>(run.User)) != 0)) {
         ChildFailed("run as user " + std::to_string(run.User), errno, 126);
     }
@@ -158,7 +164,12 @@ std::vector<std::string> WrapperWords() {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
+    if (run.EmptyEnvironment) {
+        char* noEnvironment[] = {nullptr};
+        execve(argv[0], argv.data(), noEnvironment);
+    } else {
+        execvp(argv[0], argv.data());
+    }
     std::string command;
     for (const std::string& word : words) command += (command.empty() ? "" : " ") + word;
     ChildFailed("start " + command, errno, 127);
