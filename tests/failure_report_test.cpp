@@ -50,6 +50,31 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "    2 |     A int `Ui:\"a\" UI:\"b\"`\n"
          "      |           ^~~~~~~~~~~~~~~\n"
          "help: write the key \"Ui\" in lower case: `ui:\"a\" UI:\"b\"`\n"},
+        // Eight keys are named, and how many more there are.
+        {"nine keys", StructWith("\tA int `a:\"1\" b:\"2\" c:\"3\" d:\"4\" e:\"5\" f:\"6\" g:\"7\" h:\"8\" i:\"9\"`"),
+         "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\" "
+         "and 1 more); every tagged "
+         "field needs one, such as ui:\"text\"\n"
+         "    2 |     A int `a:\"1\" b:\"2\" c:\"3\" d:\"4\" e:\"5\" f:\"6\" g:\"7\" h:\"8\" i:\"9\"`\n"
+         "      |           ^" +
+             std::string(54, '~') +
+             "\n"
+             "help: add a ui entry: `a:\"1\" b:\"2\" c:\"3\" d:\"4\" e:\"5\" f:\"6\" g:\"7\" h:\"8\" i:\"9\" "
+             "ui:\"text\"`\n"},
+        {"ten keys",
+         StructWith("\tA int `a:\"1\" b:\"2\" c:\"3\" d:\"4\" e:\"5\" f:\"6\" g:\"7\" h:\"8\" i:\"9\" j:\"10\"`"), "",
+         "panic: tag does not exist\n"
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\" "
+         "and 2 more); every tagged "
+         "field needs one, such as ui:\"text\"\n"
+         "    2 |     A int `a:\"1\" b:\"2\" c:\"3\" d:\"4\" e:\"5\" f:\"6\" g:\"7\" h:\"8\" i:\"9\" j:\"10\"`\n"
+         "      |           ^" +
+             std::string(61, '~') +
+             "\n"
+             "help: add a ui entry: `a:\"1\" b:\"2\" c:\"3\" d:\"4\" e:\"5\" f:\"6\" g:\"7\" h:\"8\" i:\"9\" j:\"10\" "
+             "ui:\"text\"`\n"},
         {"an empty tag", StructWith("\tA int ``"), "",
          "panic: tag does not exist\n"
          "a.go:2:8: this struct tag is empty\n"
