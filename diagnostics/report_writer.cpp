@@ -21,6 +21,8 @@ bool Put(Report* report, const Piece& piece) {
         return false;
     }
     if (piece.Text.size() > Report::Capacity - report->Size) return false;
+    // An empty piece may have no bytes at all to copy from.
+    if (piece.Text.empty()) return true;
     std::memcpy(report->Bytes + report->Size, piece.Text.data(), piece.Text.size());
     report->Size += piece.Text.size();
     return true;

@@ -20,6 +20,8 @@ void Append(TextLine* line, std::string_view text) {
         }
         text = text.substr(0, cut);
     }
+    // An empty text may have no bytes at all to copy from.
+    if (text.empty()) return;
     std::memcpy(line->Bytes + line->Size, text.data(), text.size());
     line->Size += text.size();
 }
