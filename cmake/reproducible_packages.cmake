@@ -3,15 +3,20 @@
 # so that its bytes depend on nothing but those contents and
 # SOURCE_DATE_EPOCH. CPack adds the files to a tarball in the order the
 # build folder's file system lists them, which differs between machines,
-# and counts the sizes of directories, which differ between file systems,
-# into a Debian package's Installed-Size. GNU tar and dpkg-deb, which do
-# neither, remake them; where either is missing its packages stay as CPack
-# made them, with one line that says so.
+# counts the sizes of directories, which differ between file systems, into
+# a Debian package's Installed-Size, and gives the directories it makes,
+# and the files it copies from the checkout (the lintian overrides), the
+# modes that the umask and the checkout give them. GNU tar and dpkg-deb,
+# which do neither, remake them, from contents whose modes are set first:
+# 0755 for directories and for files that anyone may run, 0644 for the
+# rest. Where either is missing its packages stay as CPack made them, with
+# one line that says so.
 
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 find_program(tar_program NAMES tar gtar)
 find_program(gzip_program gzip)
 find_program(dpkg_deb_program dpkg-deb)
+find_program(chmod_program chmod)
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE errors)
@@ -50,16 +55,24 @@ function(installed_size root out)
     set(${out} ${kib} PARENT_SCOPE)
 endfunction()
 
+# Gives everything in and below directory the modes that lintian expects,
+# whatever the umask of the build and the modes of the checkout were.
+function(set_modes directory)
+    run("${chmod_program}" -R u=rwX,go=rX "${directory}")
+endfunction()
+
 function(remake_tarball package)
     is_gnu_tar(gnu_tar)
-    if(NOT gnu_tar OR NOT gzip_program)
-        message(STATUS "uifields: no GNU tar or gzip, so ${package} is as CPack made it, in the file system's order")
+    if(NOT gnu_tar OR NOT gzip_program OR NOT chmod_program)
+        message(STATUS "uifields: no GNU tar, gzip or chmod, so ${package} is as CPack made it, "
+            "in the file system's order and with the umask's modes")
         return()
     endif()
     set(work "${package}.contents")
     file(REMOVE_RECURSE "${work}")
     file(MAKE_DIRECTORY "${work}")
     run("${tar_program}" -xpzf "${package}" -C "${work}")
+    set_modes("${work}")
     file(GLOB top RELATIVE "${work}" "${work}/*")
     run("${tar_program}" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner "--mtime=@${epoch}"
         -cf "${package}.tar" -C "${work}" ${top})
@@ -69,14 +82,15 @@ function(remake_tarball package)
 endfunction()
 
 function(remake_deb package)
-    if(NOT dpkg_deb_program)
-        message(STATUS "uifields: no dpkg-deb, so ${package} is as CPack made it, its Installed-Size "
-            "counting the build folder's directories")
+    if(NOT dpkg_deb_program OR NOT chmod_program)
+        message(STATUS "uifields: no dpkg-deb or chmod, so ${package} is as CPack made it, its Installed-Size "
+            "counting the build folder's directories, with the umask's modes")
         return()
     endif()
     set(work "${package}.contents")
     file(REMOVE_RECURSE "${work}")
     run("${dpkg_deb_program}" --raw-extract "${package}" "${work}")
+    set_modes("${work}")
     installed_size("${work}" kib)
     file(READ "${work}/DEBIAN/control" control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")

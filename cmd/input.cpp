@@ -1,5 +1,7 @@
 #include "cmd/input.h"
 
+#include <unistd.h>
+
 #include "platform/console.h"
 #include "platform/word_reader.h"
 
@@ -13,6 +15,10 @@ bool Input(std::string* structName, std::string* path, platform::Failure* failur
     platform::Failure unreported;
     platform::ReadWord(&reader, structName, &unreported);
     platform::ReadWord(&reader, path, &unreported);
+    // At a terminal the rest of the typed line would go to the shell, which
+    // would run it as a command once the tool ends; it is read and dropped.
+    // Through a pipe or a file it is left for whatever reads on.
+    if (isatty(platform::StandardInput) == 1) platform::SkipRestOfLine(&reader, &unreported);
     return true;
 }
 

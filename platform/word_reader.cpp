@@ -68,6 +68,7 @@ WordReader MakeWordReader(int descriptor) {
 
 Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
     word->clear();
+    reader->EndedAtLineFeed = false;
     std::string bytes;
     char32_t codePoint = 0;
     while (true) {
@@ -79,10 +80,25 @@ Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
         if (next == Next::End) return word->empty() ? Next::End : Next::Got;
         if (IsWhiteSpace(codePoint)) {
             if (word->empty()) continue;
+            reader->EndedAtLineFeed = codePoint == U'\n';
             return Next::Got;
         }
         word->append(bytes);
     }
+}
+
+bool SkipRestOfLine(WordReader* reader, Failure* failure) {
+    // An input that has ended or failed is not asked again.
+    if (reader->EndedAtLineFeed || reader->Last != Next::Got) return true;
+    // A line feed is never part of a longer UTF-8 sequence, so the bytes
+    // need no decoding.
+    unsigned char byte = 0;
+    Next next = Next::Got;
+    do {
+        next = NextByte(*reader, &byte, failure);
+    } while (next == Next::Got && byte != '\n');
+    reader->EndedAtLineFeed = next == Next::Got;
+    return next != Next::Failed;
 }
 
 }  // namespace platform

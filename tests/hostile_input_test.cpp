@@ -276,3 +276,65 @@ TEST(HostileInput, TextFromTheFileCannotActOnATerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+enum class InputFrom { Terminal, Pipe, File };
+
+struct Typed {
+    std::string Name;
+    InputFrom From;
+    std::string Stdin;
+    std::string Unread;  // what the tool has left on its standard input when it ends
+};
+
+TEST(HostileInput, WordsTypedAfterThePathAreNotLeftForTheShell) {
+    const std::vector<Typed> cases = {
+        // At a terminal what is left of the line would be read by the
+        // shell once the tool ends, and run as a command.
+        {"a terminal, more words on the line", InputFrom::Terminal, "User models.go echo LEFTOVER\nNEXT\n", "NEXT\n"},
+        {"a terminal, the path ends the line", InputFrom::Terminal, "User models.go\nNEXT\n", "NEXT\n"},
+        {"a terminal, the words on two lines", InputFrom::Terminal, "User\nmodels.go echo LEFTOVER\nNEXT\n", "NEXT\n"},
+        // Through a pipe or a file, the program that reads on gets all
+        // that follows the white space after the path.
+        {"a pipe", InputFrom::Pipe, "User models.go echo LEFTOVER\nNEXT\n", "echo LEFTOVER\nNEXT\n"},
+        {"a pipe, the path ends the line", InputFrom::Pipe, "User models.go\nNEXT\n", "NEXT\n"},
+        {"a file", InputFrom::File, "User models.go echo LEFTOVER\nNEXT\n", "echo LEFTOVER\nNEXT\n"},
+    };
+    for (const Typed& c : cases) {
+        test_support::TempDir dir;
+        dir.Write("models.go", Models);
+        int in = -1;
+        int master = -1;
+        if (c.From == InputFrom::Terminal) {
+            // A pseudo-terminal in its usual line mode: the lines are typed
+            // on the master side before the tool starts.
+            master = posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(master, 0) << c.Name;
+            ASSERT_EQ(grantpt(master), 0) << c.Name;
+            ASSERT_EQ(unlockpt(master), 0) << c.Name;
+            in = open(ptsname(master), O_RDWR | O_NOCTTY);
+            ASSERT_GE(in, 0) << c.Name;
+            ASSERT_EQ(write(master, c.Stdin.data(), c.Stdin.size()), static_cast<ssize_t>(c.Stdin.size())) << c.Name;
+        } else if (c.From == InputFrom::Pipe) {
+            in = test_support::PipeHolding(c.Stdin);
+        } else {
+            // The tool and the test share the file's offset.
+            in = open(dir.Write("stdin", c.Stdin).c_str(), O_RDONLY);
+            ASSERT_GE(in, 0) << c.Name;
+        }
+        int out = open((dir.Path + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open("/dev/null", O_WRONLY);
+        pid_t child = golden_run::StartWithStreams(dir.Path, in, out, err);
+        close(out);
+        close(err);
+        ASSERT_GT(child, 0) << c.Name;
+        EXPECT_EQ(golden_run::ExitStatusOf(child), 0) << c.Name;
+        EXPECT_EQ(test_support::ReadWholeFile(dir.Path + "/stdout"), Prompt + TypicalOutput) << c.Name;
+        EXPECT_EQ(test_support::Escaped(test_support::Remaining(in)), test_support::Escaped(c.Unread)) << c.Name;
+        close(in);
+        if (master >= 0) close(master);
+    }
+}
+
+}  // namespace

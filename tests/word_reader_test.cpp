@@ -1,7 +1,6 @@
 #include "platform/word_reader.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +18,8 @@
 namespace {
 
 using test_support::Escaped;
+using test_support::PipeHolding;
+using test_support::Remaining;
 
 const std::string FFFD = "\xEF\xBF\xBD";
 
@@ -94,28 +96,68 @@ TEST(ReadWord, AReadFailureLeavesTheWordsEmpty) {
 }
 
 TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    ASSERT_EQ(write(pipeEnds[1], "User mod", 8), 8);
-    close(pipeEnds[1]);
-    platform::WordReader reader = platform::MakeWordReader(pipeEnds[0]);
+    int words = PipeHolding("User mod");
+    platform::WordReader reader = platform::MakeWordReader(words);
     EXPECT_EQ(NextWord(reader), "User");
     // The descriptor goes bad while the second word is being read.
-    close(pipeEnds[0]);
+    close(words);
     EXPECT_EQ(NextWord(reader), "");
 }
 
-// What is left to read on fd: what comes within a tenth of a second.
-std::string Remaining(int fd) {
-    std::string remaining;
-    pollfd ready{fd, POLLIN, 0};
-    char chunk[256];
-    while (poll(&ready, 1, 100) > 0) {
-        ssize_t count = read(fd, chunk, sizeof chunk);
-        if (count <= 0) break;
-        remaining.append(chunk, static_cast<std::size_t>(count));
+struct RestOfLine {
+    std::string Input;
+    std::string Second;
+    std::string Unread;  // what is left after the second word and the rest of its line
+};
+
+TEST(SkipRestOfLine, ReadsToTheLineFeedUnlessTheWordsEndedAtOne) {
+    const std::vector<RestOfLine> cases = {
+        {"User models.go echo LEFTOVER\nNEXT\n", "models.go", "NEXT\n"},
+        {"User models.go\t\nNEXT\n", "models.go", "NEXT\n"},
+        // A line feed that ends the second word ends its line: the next
+        // line is not touched.
+        {"User models.go\nNEXT\n", "models.go", "NEXT\n"},
+        {"User\nmodels.go\nNEXT\n", "models.go", "NEXT\n"},
+        {"User\nmodels.go more\nNEXT", "models.go", "NEXT"},
+        // Of a CR LF the word takes the CR, and the line's end is the LF.
+        {"User models.go\r\nNEXT\n", "models.go", "NEXT\n"},
+        // Other white space that breaks lines does not end a terminal's line.
+        {"User models.go\u2028rest\vmore\nNEXT\n", "models.go", "NEXT\n"},
+        // A line feed read ahead to decode a broken character, and given
+        // back, still ends the word and its line.
+        {"User models.go\xe2\x82\n NEXT", "models.go" + FFFD + FFFD, " NEXT"},
+        // Bytes that are not valid UTF-8 go with the rest of the line.
+        {"User models.go \xe2\x82\xff\nNEXT", "models.go", "NEXT"},
+        // The input ends before a line feed comes.
+        {"User models.go rest", "models.go", ""},
+        {"User models.go", "models.go", ""},
+        {"User", "", ""},
+    };
+    for (const RestOfLine& c : cases) {
+        int words = PipeHolding(c.Input);
+        platform::WordReader reader = platform::MakeWordReader(words);
+        EXPECT_EQ(NextWord(reader), "User") << "input: " << Escaped(c.Input);
+        EXPECT_EQ(Escaped(NextWord(reader)), Escaped(c.Second)) << "input: " << Escaped(c.Input);
+        platform::Failure failure;
+        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &failure)) << "input: " << Escaped(c.Input);
+        // Once at the end of a line, nothing more is taken.
+        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &failure)) << "input: " << Escaped(c.Input);
+        EXPECT_EQ(Escaped(Remaining(words)), Escaped(c.Unread)) << "input: " << Escaped(c.Input);
+        close(words);
     }
-    return remaining;
+}
+
+TEST(SkipRestOfLine, SaysWhenTheReadFails) {
+    int words = PipeHolding("User models.go rest");
+    platform::WordReader reader = platform::MakeWordReader(words);
+    EXPECT_EQ(NextWord(reader), "User");
+    EXPECT_EQ(NextWord(reader), "models.go");
+    // The descriptor goes bad before the rest of the line is read.
+    close(words);
+    platform::Failure failure;
+    EXPECT_FALSE(platform::SkipRestOfLine(&reader, &failure));
+    EXPECT_EQ(failure.Kind, platform::Fault::Read);
+    EXPECT_EQ(failure.Errno, EBADF);
 }
 
 // Opens the terminal side of the pseudo-terminal; a raw one passes the

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/personality.h>
@@ -275,6 +276,27 @@ std::size_t WriteInPieces(int fd, std::string_view data, std::size_t piece) {
 
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
+}
+
+int PipeHolding(std::string_view data) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    std::size_t written = WriteInPieces(ends[1], data, data.size());
+    close(ends[1]);
+    if (written != data.size()) throw std::runtime_error("the pipe does not hold the data");
+    return ends[0];
+}
+
+std::string Remaining(int fd) {
+    std::string remaining;
+    pollfd ready{fd, POLLIN, 0};
+    char chunk[256];
+    while (poll(&ready, 1, 100) > 0) {
+        ssize_t count = read(fd, chunk, sizeof chunk);
+        if (count <= 0) break;
+        remaining.append(chunk, static_cast<std::size_t>(count));
+    }
+    return remaining;
 }
 
 }  // namespace test_support

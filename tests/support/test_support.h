@@ -103,4 +103,13 @@ std::size_t WriteInPieces(int fd, std::string_view data, std::size_t piece);
 // The first line of text, without its line feed.
 std::string FirstLine(const std::string& text);
 
+// The read end of a pipe that holds data and whose write end is closed;
+// throws when there is no pipe or data does not fit.
+int PipeHolding(std::string_view data);
+
+// What is left to read on fd: what comes within a tenth of a second. On a
+// terminal in its usual line mode, that is the whole lines typed but not
+// yet read.
+std::string Remaining(int fd);
+
 }  // namespace test_support
