@@ -112,9 +112,17 @@ bool ColonFollowsSpaces(const Failure& failure) {
 
 // The notes that follow a fault's explanation, chosen by what stands at
 // the fault.
-void AppendNotes(TextLine* out, const Failure& failure, std::string_view tag) {
+void AppendNotes(TextLine* out, const Failure& failure, std::string_view tag, NotesGiven* given) {
     std::string_view at = failure.At;
-    auto note = [&](Note n) { Append(out, NoteText(n)); };
+    auto note = [&](Note n) {
+        // A rule is said once a run; what a note says of the line itself,
+        // each time.
+        std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(n);
+        bool ofTheLine = n == Note::LastQuoteEscaped;
+        if (!ofTheLine && (given->Bits & bit) != 0) return;
+        given->Bits |= bit;
+        Append(out, NoteText(n));
+    };
     switch (failure.Kind) {
         case Fault::TagNoKey: return note(at[0] == '\t' ? Note::TabBetweenEntries : Note::EntriesBySpaces);
         case Fault::TagNoColon:
@@ -142,26 +150,31 @@ std::string_view TagInside(std::string_view quotedTag) {
     return quotedTag.size() < 2 ? std::string_view() : quotedTag.substr(1, quotedTag.size() - 2);
 }
 
-void AppendExplanation(TextLine* out, const Failure& failure) {
+void AppendExplanation(TextLine* out, const Failure& failure, NotesGiven* given) {
     AppendFilled(out, platform::ExplanationOf(failure.Kind), [&](TextLine* line, std::string_view name) {
         if (name == "key") AppendQuotedKey(line, failure.Key);
         if (name == "found") AppendCharacterName(line, failure.At);
         if (name == "at") AppendEscaped(line, failure.At);
         if (name == "keys") AppendKeys(line, TagInside(failure.At));
     });
-    AppendNotes(out, failure, TagInside(failure.At));
+    AppendNotes(out, failure, TagInside(failure.At), given);
 }
 
 }  // namespace
 
-void DescribeTagFailure(const Failure& failure, Diagnostic* where) {
+void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* where) {
     bool markKey = !failure.Key.empty() && !IsFaultInsideValue(failure.Kind);
     if (platform::LacksUi(failure.Kind)) {
         Mark(where, failure.At.substr(0, 1), failure.At);
     } else {
         Mark(where, failure.At, markKey ? failure.Key : failure.At);
     }
-    AppendExplanation(&where->Explanation, failure);
+    AppendExplanation(&where->Explanation, failure, given);
+}
+
+void DescribeTagFailure(const Failure& failure, Diagnostic* where) {
+    NotesGiven none;
+    DescribeTagFailure(failure, &none, where);
 }
 
 }  // namespace diagnostics

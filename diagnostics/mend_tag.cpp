@@ -54,7 +54,7 @@ bool StartsWithQuoteLike(std::string_view s) {
 
 // Whether a tag, as mended so far, reads with a ui entry; otherwise
 // *failure says why not.
-bool ReadsWithUi(std::string_view tag, Failure* failure) {
+[[gnu::noinline]] bool ReadsWithUi(std::string_view tag, Failure* failure) {
     std::string scratch;
     std::optional<std::string_view> value;
     if (!platform::LookupTagValue(tag, "ui", &scratch, &value, failure)) return false;
@@ -133,7 +133,7 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
 
 // What a key of a tag without a ui entry shows: a separator before it, a
 // space of another kind around ui, ui in another case, or ui misspelt.
-Mend MendKey(std::string_view tag, std::string_view key) {
+[[gnu::noinline]] Mend MendKey(std::string_view tag, std::string_view key) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
@@ -155,23 +155,29 @@ Mend MendKey(std::string_view tag, std::string_view key) {
 
 // A tag that reads but has no ui entry: the key that stands for ui, in the
 // order of Hint, or else a ui entry added at the end.
-Mend MendMissingUi(std::string_view tag) {
-    Mend best;
+[[gnu::noinline]] Mend MendMissingUi(std::string_view tag) {
+    // The best key is found first and mended after, so that the stack holds
+    // one mend at a time.
+    std::string_view bestKey;
+    Hint best = Hint::None;
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        Mend mend = MendKey(tag, entry.Key);
-        if (mend.Kind != Hint::None && (best.Kind == Hint::None || mend.Kind < best.Kind)) best = mend;
+        Hint kind = MendKey(tag, entry.Key).Kind;
+        if (kind != Hint::None && (best == Hint::None || kind < best)) {
+            best = kind;
+            bestKey = entry.Key;
+        }
     }
-    if (best.Kind != Hint::None) return best;
+    if (best != Hint::None) return MendKey(tag, bestKey);
     std::size_t end = tag.find_last_not_of(' ') + 1;
     return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
 }
 
 // An equals sign in the key, right before what looks like the value's
 // opening quote: "ui=" in ui="text".
-Mend MendEquals(std::string_view tag, std::string_view key) {
+[[gnu::noinline]] Mend MendEquals(std::string_view tag, std::string_view key) {
     std::size_t equals = key.find('=');
     if (equals == 0 || equals == std::string_view::npos) return {};
     std::size_t at = OffsetIn(tag, key) + equals;
@@ -198,7 +204,7 @@ Character FindCloser(std::string_view value, std::size_t* offset) {
 }
 
 // A value in quotes of another kind: 'text', “text”, «text».
-Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
+[[gnu::noinline]] Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     if (!StartsWithQuoteLike(at)) return {};
     std::size_t open = OffsetIn(tag, at);
     std::size_t bodyStart = open + at.size();
@@ -210,7 +216,7 @@ Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
 }
 
 // A value opened by a double quote and closed by another kind: "text”.
-Mend MendClosingQuote(std::string_view tag, std::string_view quoted) {
+[[gnu::noinline]] Mend MendClosingQuote(std::string_view tag, std::string_view quoted) {
     std::size_t closer = 0;
     Character close = FindCloser(quoted.substr(1), &closer);
     if (close.Length == 0 || close.Value == '"') return {};
@@ -221,7 +227,7 @@ Mend MendClosingQuote(std::string_view tag, std::string_view quoted) {
 // A value in backquotes, which end the tag: in ui:`text`, the tag is ui:
 // and what follows its closing backquote is text`, then the rest of the
 // tag that was meant and its own closing backquote.
-Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
+[[gnu::noinline]] Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
     std::size_t valueEnd = afterTag.find('`');
     if (valueEnd == std::string_view::npos) return {};
     std::size_t restEnd = afterTag.find('`', valueEnd + 1);
@@ -231,7 +237,7 @@ Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
 }
 
 // A key split by a space: "u i" in u i:"text".
-Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
+[[gnu::noinline]] Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
     std::size_t spaces = OffsetIn(tag, at);
     std::size_t next = tag.find_first_not_of(' ', spaces);
     if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
@@ -242,7 +248,9 @@ Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view a
 // The mend for the fault of tag, when it shows a usual mistake. afterTag is
 // what follows the tag's closing backquote in its line, for a value put in
 // backquotes; only the tag as the line holds it ends there.
-Mend FindMend(const Failure& failure, std::string_view tag, std::string_view afterTag) {
+// Out of line, as ReadsWithUi is, so that the mends it weighs and the tag
+// reader are never on the stack together.
+[[gnu::noinline]] Mend FindMend(const Failure& failure, std::string_view tag, std::string_view afterTag) {
     std::string_view key = failure.Key;
     std::string_view at = failure.At;
     switch (failure.Kind) {
@@ -301,38 +309,54 @@ bool FindTagInLine(const Failure& failure, std::string_view* tag, std::string_vi
 // Mends the tag of the failure one usual mistake at a time, and appends the
 // hint for the first one with the mended tag, once the tag reader accepts
 // it. Appends nothing when a fault on the way is not a usual mistake.
+// The hint of the first mend, with the tag as it reads when mended.
+[[gnu::noinline]] void AppendHint(TextLine* out, const Mend& first, std::string_view mended) {
+    AppendFilled(out, HintText(first.Kind), [&](TextLine* line, std::string_view name) {
+        if (name == "key") AppendQuotedKey(line, first.Key);
+        if (name == "char") AppendCodePoint(line, first.Found);
+        if (name == "tag") {
+            Append(line, "`");
+            Append(line, mended);
+            Append(line, "`");
+        }
+    });
+    // A hint cut short would propose another tag. What does not fit is
+    // cut before a character or an escape, which takes at most ten bytes.
+    if (out->Size + 10 > TextLine::Capacity) out->Size = 0;
+}
+
+// What mending a tag works on, on the heap rather than the stack, which the
+// failure path must not need more of than a successful run: the tag as
+// mended so far, in one line while the next is written from it, the first
+// mend, which names the hint, and the fault that the mended tag still has.
+struct MendWork {
+    TextLine Mended[2];
+    Mend Next;
+    Mend First;
+    Failure Fault;
+};
+
 void AppendMendedTag(TextLine* out, const Failure& failure) {
     std::string_view tag;
     std::string_view afterTag;
     if (!FindTagInLine(failure, &tag, &afterTag)) return;
-    // Off the stack, which the failure path must not need more of than a
-    // successful run.
-    std::unique_ptr<TextLine[]> mended(new (std::nothrow) TextLine[2]);
-    if (!mended) return;
-    Mend first;
-    Failure fault = failure;
+    std::unique_ptr<MendWork> work(new (std::nothrow) MendWork);
+    if (!work) return;
+    work->Fault = failure;
     std::string_view current = tag;
     for (int step = 0; step < MaxMends; ++step) {
-        Mend mend = FindMend(fault, current, afterTag);
-        if (mend.Kind == Hint::None || !MakeMend(mend, current, &mended[step % 2])) return;
-        if (step == 0) first = mend;
+        TextLine* mended = &work->Mended[step % 2];
+        // Made in place, so that no copy of it takes room on the stack.
+        ::new (static_cast<void*>(&work->Next)) Mend(FindMend(work->Fault, current, afterTag));
+        const Mend& mend = work->Next;
+        if (mend.Kind == Hint::None || !MakeMend(mend, current, mended)) return;
+        if (step == 0) work->First = mend;
         // Only the tag as the line holds it ends at its backquote.
         if (mend.Kind == Hint::BackquoteEndsTag) afterTag = {};
-        current = View(mended[step % 2]);
-        if (!ReadsWithUi(current, &fault)) continue;
+        current = View(*mended);
+        if (!ReadsWithUi(current, &work->Fault)) continue;
         if (!ShowsAsItIs(current)) return;
-        AppendFilled(out, HintText(first.Kind), [&](TextLine* line, std::string_view name) {
-            if (name == "key") AppendQuotedKey(line, first.Key);
-            if (name == "char") AppendCodePoint(line, first.Found);
-            if (name == "tag") {
-                Append(line, "`");
-                Append(line, current);
-                Append(line, "`");
-            }
-        });
-        // A hint cut short would propose another tag. What does not fit is
-        // cut before a character or an escape, which takes at most ten bytes.
-        if (out->Size + 10 > TextLine::Capacity) out->Size = 0;
+        AppendHint(out, work->First, current);
         return;
     }
 }

@@ -7,6 +7,7 @@
 #include "diagnostics/diagnostic.h"
 #include "diagnostics/mend_tag.h"
 #include "diagnostics/report.h"
+#include "diagnostics/tag_text.h"
 #include "diagnostics/wording.h"
 #include "platform/fatal.h"
 
@@ -29,8 +30,9 @@ void AppendNote(TextLine* out, Note note, std::uint64_t count = 0, int errnum = 
 }
 
 // The number of the line, or nothing, with in *why, unless it is null, the
-// note that says why it cannot be told.
-LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLine* why = nullptr) {
+// note that says why it cannot be told. Out of line, as the other steps of
+// a report are, so that only one of them is on the stack at a time.
+[[gnu::noinline]] LineNumber NumberOf(platform::LineReader* reader, std::string_view line, TextLine* why = nullptr) {
     std::uint64_t number = 0;
     Failure failure;
     if (platform::NumberLine(reader, line, &number, &failure)) return number;
@@ -54,7 +56,7 @@ void DescribeLineTooLong(std::string_view line, LineNumber number, Diagnostic* w
 }
 
 // Describes the failure found in line and writes it.
-void DescribeAndWrite(std::string_view path, platform::LineReader* reader, std::string_view line,
+void DescribeAndWrite(StructFaults* faults, platform::LineReader* reader, std::string_view line,
                       const Failure& failure) {
     std::unique_ptr<Diagnostic> where(new (std::nothrow) Diagnostic);
     if (!where) return;
@@ -62,11 +64,11 @@ void DescribeAndWrite(std::string_view path, platform::LineReader* reader, std::
     if (failure.Kind == Fault::LineTooLong) {
         DescribeLineTooLong(line, number, where.get());
     } else {
-        DescribeTagFailure(failure, where.get());
+        DescribeTagFailure(failure, &faults->Given, where.get());
         MendTag(failure, &where->Help);
         Locate(where.get(), number, line);
     }
-    WriteDiagnostic(path, *where);
+    WriteDiagnostic(faults->Path, *where);
 }
 
 void WriteStructNote(const StructFaults& faults, LineNumber line, Note note, std::uint64_t count = 0, int errnum = 0) {
@@ -76,19 +78,42 @@ void WriteStructNote(const StructFaults& faults, LineNumber line, Note note, std
     WriteNote(faults.Path, line, View(*text));
 }
 
-void NoteFaultsNotShown(const StructFaults& faults, Note note) {
-    if (faults.NotShown > 0) WriteStructNote(faults, std::nullopt, note, faults.NotShown);
+// How many faulty lines were not shown, at least where the search stopped
+// before the struct's end.
+void NoteFaultsNotShown(const StructFaults& faults, bool atLeast) {
+    if (faults.NotShown == 0) return;
+    Note note = faults.NotShown == 1 ? (atLeast ? Note::OneMoreFaultAtLeast : Note::OneMoreFault)
+                                     : (atLeast ? Note::MoreFaultsAtLeast : Note::MoreFaults);
+    WriteStructNote(faults, std::nullopt, note, faults.NotShown);
+}
+
+// Says which line the struct was taken from, and shows it.
+[[gnu::noinline]] void NoteHeader(const StructFaults& faults, platform::LineReader* reader, const Header& header) {
+    std::unique_ptr<TextLine> text(new (std::nothrow) TextLine);
+    if (!text) return;
+    AppendFilled(text.get(), NoteText(Note::StructTakenFrom), [&](TextLine* line, std::string_view name) {
+        if (name == "name") AppendQuotedKey(line, header.StructName);
+        if (name == "line") AppendEscaped(line, header.Text);
+    });
+    std::uint64_t number = 0;
+    Failure failure;
+    LineNumber line;
+    if (platform::NumberPosition(reader, header.Position, &number, &failure)) line = number;
+    WriteNote(faults.Path, line, View(*text));
 }
 
 }  // namespace
 
 StructFaults ReportFirstFault(std::string_view path, platform::LineReader* reader, std::string_view line,
-                              const Failure& failure) {
-    StructFaults faults{path};
+                              const Failure& failure, const std::optional<Header>& header) {
+    StructFaults faults;
+    faults.Path = path;
     // The panic line goes out before anything slow, and if it cannot, so
     // does nothing else.
     faults.Silenced = !platform::ReportPanic(failure, path);
-    if (!faults.Silenced) DescribeAndWrite(path, reader, line, failure);
+    if (faults.Silenced) return faults;
+    DescribeAndWrite(&faults, reader, line, failure);
+    if (header) NoteHeader(faults, reader, *header);
     return faults;
 }
 
@@ -100,13 +125,13 @@ void ReportFurtherFault(StructFaults* faults, platform::LineReader* reader, std:
         return;
     }
     ++faults->Shown;
-    DescribeAndWrite(faults->Path, reader, line, failure);
+    DescribeAndWrite(faults, reader, line, failure);
 }
 
 void EndStructFaults(StructFaults* faults, bool structClosed) {
     if (faults->Silenced) return;
     if (!structClosed) WriteStructNote(*faults, std::nullopt, Note::StructNotClosed);
-    NoteFaultsNotShown(*faults, Note::MoreFaults);
+    NoteFaultsNotShown(*faults, false);
 }
 
 void StopStructFaults(StructFaults* faults, platform::LineReader* reader, const Failure& failure) {
@@ -116,7 +141,7 @@ void StopStructFaults(StructFaults* faults, platform::LineReader* reader, const 
     } else {
         WriteStructNote(*faults, std::nullopt, Note::CheckEndsAtReadFailure, 0, failure.Errno);
     }
-    NoteFaultsNotShown(*faults, Note::MoreFaultsAtLeast);
+    NoteFaultsNotShown(*faults, true);
 }
 
 }  // namespace diagnostics

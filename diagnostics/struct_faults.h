@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "diagnostics/describe_tag_failure.h"
 #include "platform/failure.h"
 #include "platform/line_reader.h"
 
@@ -21,11 +24,23 @@ struct StructFaults {
     bool Silenced = false;  // the panic line could not be written, so nothing more is
     std::uint64_t Shown = 0;
     std::uint64_t NotShown = 0;
+    NotesGiven Given;  // the notes on a rule, which are given once
 };
 
-// Writes the panic line of the failure, then where it lies and why.
+// The line that the struct was taken from, when it is not the struct's own
+// declaration but another line that holds the three words: another struct
+// whose name holds the name, a comment, a text.
+struct Header {
+    std::string_view StructName;
+    platform::LinePosition Position;
+    std::string Text;  // the line trimmed, as much of it as a note shows
+};
+
+// Writes the panic line of the failure, then where it lies and why, and
+// then, when the struct was taken from another line than its declaration,
+// a note that says which.
 StructFaults ReportFirstFault(std::string_view path, platform::LineReader* reader, std::string_view line,
-                              const platform::Failure& failure);
+                              const platform::Failure& failure, const std::optional<Header>& header);
 
 // A later faulty line: shown up to a limit, counted beyond it.
 void ReportFurtherFault(StructFaults* faults, platform::LineReader* reader, std::string_view line,

@@ -28,7 +28,7 @@ struct Piece {
 // Writes the pieces as one line through a small buffer, the names escaped:
 // a line longer than the buffer goes out in several writes, which a
 // terminal shows the same.
-bool WriteEscaped(std::initializer_list<Piece> pieces) {
+[[gnu::noinline]] bool WriteEscaped(std::initializer_list<Piece> pieces) {
     char chunk[256];
     std::size_t size = 0;
     Failure ignored;
@@ -72,17 +72,31 @@ std::string_view View(const ErrorDescription& description) {
     return {description.Text, description.Size};
 }
 
-bool ReportPanic(const Failure& failure, std::string_view fileName) {
+namespace {
+
+// "panic: OPERATION NAME: DESCRIPTION", its name escaped on a terminal.
+// Kept out of line with its description, so that the panic line of a
+// struct tag takes less stack than a successful run.
+[[gnu::noinline]] bool ReportSystemPanic(Fault fault, int errnum, std::string_view name) {
     constexpr std::string_view Prefix = "panic: ";
-    std::string_view stable = StableText(failure.Kind);
-    Failure ignored;
-    if (!IsSystemFailure(failure.Kind)) return WriteAllPieces(StandardError, {Prefix, stable, "\n"}, &ignored);
-    std::string_view name = failure.Kind == Fault::Write ? StandardOutputName : fileName;
-    ErrorDescription description = DescribeError(failure.Errno);
+    ErrorDescription description = DescribeError(errnum);
     if (isatty(StandardError) == 1) {
-        return WriteEscaped({{Prefix}, {stable}, {" "}, {name, true}, {": "}, {View(description)}, {"\n"}});
+        return WriteEscaped({{Prefix}, {StableText(fault)}, {" "}, {name, true}, {": "}, {View(description)}, {"\n"}});
     }
-    return WriteAllPieces(StandardError, {Prefix, stable, " ", name, ": ", View(description), "\n"}, &ignored);
+    Failure ignored;
+    return WriteAllPieces(StandardError, {Prefix, StableText(fault), " ", name, ": ", View(description), "\n"},
+                          &ignored);
+}
+
+}  // namespace
+
+bool ReportPanic(const Failure& failure, std::string_view fileName) {
+    if (IsSystemFailure(failure.Kind)) {
+        return ReportSystemPanic(failure.Kind, failure.Errno,
+                                 failure.Kind == Fault::Write ? StandardOutputName : fileName);
+    }
+    Failure ignored;
+    return WriteAllPieces(StandardError, {"panic: ", StableText(failure.Kind), "\n"}, &ignored);
 }
 
 }  // namespace platform

@@ -103,13 +103,13 @@ bool MakeRereadBuffer(RereadBuffer* buffer) {
     return false;
 }
 
-// The line feeds in the first size bytes of the file, read again; false,
+// The line feeds in the bytes [from, to) of the file, read again; false,
 // with *failure set, when they cannot be read.
-bool CountLineFeedsInFile(int descriptor, std::uint64_t size, const RereadBuffer& chunk, std::uint64_t* count,
-                          Failure* failure) {
+bool CountLineFeedsInFile(int descriptor, std::uint64_t from, std::uint64_t to, const RereadBuffer& chunk,
+                          std::uint64_t* count, Failure* failure) {
     *count = 0;
-    for (std::uint64_t offset = 0; offset < size;) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.Size, size - offset));
+    for (std::uint64_t offset = from; offset < to;) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.Size, to - offset));
         if (!ReadAt(descriptor, offset, chunk.Bytes.get(), want, failure)) return false;
         *count += CountLineFeeds(chunk.Bytes.get(), want);
         offset += want;
@@ -245,7 +245,7 @@ bool NumberLine(LineReader* reader, std::string_view line, std::uint64_t* number
         if (!MakeRereadBuffer(&chunk)) return Fail(failure, Fault::OutOfMemory);
         if (!StillHolds(*reader, line, chunk, failure)) return false;
         if (reader->Counting == LineCounting::Rereading) {
-            if (!CountLineFeedsInFile(reader->Descriptor, reader->BufferOffset, chunk, &reader->LineFeedsDropped,
+            if (!CountLineFeedsInFile(reader->Descriptor, 0, reader->BufferOffset, chunk, &reader->LineFeedsDropped,
                                       failure)) {
                 reader->Counting = LineCounting::Uncountable;
                 reader->CountFailure = *failure;
@@ -258,6 +258,45 @@ bool NumberLine(LineReader* reader, std::string_view line, std::uint64_t* number
     reader->Counting = LineCounting::AsDropped;
     auto position = static_cast<std::size_t>(line.data() - reader->Buffer.get());
     *number = reader->LineFeedsDropped + CountLineFeeds(reader->Buffer.get(), position) + 1;
+    return true;
+}
+
+LinePosition PositionOf(const LineReader& reader, std::string_view line) {
+    auto position = static_cast<std::size_t>(line.data() - reader.Buffer.get());
+    LinePosition at{reader.BufferOffset + position, std::nullopt};
+    if (reader.Counting == LineCounting::Undecided || reader.Counting == LineCounting::AsDropped) {
+        at.Number = reader.LineFeedsDropped + CountLineFeeds(reader.Buffer.get(), position) + 1;
+    }
+    return at;
+}
+
+bool NumberPosition(LineReader* reader, const LinePosition& position, std::uint64_t* number, Failure* failure) {
+    if (!position.Number && reader->Counting == LineCounting::Uncountable) {
+        *failure = reader->CountFailure;
+        return false;
+    }
+    std::uint64_t before = 0;
+    if (position.Number) {
+        before = *position.Number - 1;
+    } else if (reader->Counting == LineCounting::AsDropped && position.Offset >= reader->BufferOffset) {
+        auto inBuffer = static_cast<std::size_t>(position.Offset - reader->BufferOffset);
+        before = reader->LineFeedsDropped + CountLineFeeds(reader->Buffer.get(), inBuffer);
+    } else {
+        // Read again: from the line to the buffer, whose line feeds before
+        // it are known, or else from the start of the file.
+        RereadBuffer chunk;
+        if (!MakeRereadBuffer(&chunk)) return Fail(failure, Fault::OutOfMemory);
+        bool counted = reader->Counting == LineCounting::AsDropped;
+        std::uint64_t from = counted ? position.Offset : 0;
+        std::uint64_t to = counted ? reader->BufferOffset : position.Offset;
+        std::uint64_t count = 0;
+        if (!CountLineFeedsInFile(reader->Descriptor, from, to, chunk, &count, failure)) return false;
+        // More line feeds after the line than before the buffer: not the file that was read.
+        if (counted && count > reader->LineFeedsDropped) return Fail(failure, Fault::FileChanged);
+        before = counted ? reader->LineFeedsDropped - count : count;
+    }
+    if (reader->Identity.Regular && !IsUnchanged(reader->Descriptor, reader->Identity, failure)) return false;
+    *number = before + 1;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/byte_search.h"
@@ -70,5 +71,21 @@ Next NextLineContaining(LineReader* reader, std::string_view needle, std::string
 // that can be read again counts its line feeds there; later ones count them
 // as the bytes leave the buffer.
 bool NumberLine(LineReader* reader, std::string_view line, std::uint64_t* number, Failure* failure);
+
+// Where a delivered line starts in the file, so that it can be numbered
+// once it has left the buffer; with its number, where the reader can tell
+// it without reading the file again.
+struct LinePosition {
+    std::uint64_t Offset = 0;
+    std::optional<std::uint64_t> Number;
+};
+
+LinePosition PositionOf(const LineReader& reader, std::string_view line);
+
+// Sets *number to the number of the line at position, counting the line
+// feeds before it in the file where its number was not told, and checks
+// a regular file as NumberLine does; false, with *failure set, as
+// NumberLine gives it.
+bool NumberPosition(LineReader* reader, const LinePosition& position, std::uint64_t* number, Failure* failure);
 
 }  // namespace platform

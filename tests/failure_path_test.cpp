@@ -47,7 +47,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     std::string manyReports = "panic: tag does not exist\n";
     for (int i = 1; i <= 25; ++i) {
         many.push_back(JsonOnlyField(i));
-        if (i <= 21) manyReports += JsonOnlyReport(i, i + 1);
+        if (i <= 21) manyReports += JsonOnlyReport(i, i + 1, i == 1);
     }
     manyReports += "a.go: note: 4 more faulty lines in this struct are not shown\n";
 
@@ -59,7 +59,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
         Filler(filler) + StructOf({JsonOnlyField(1), "\tA int `ui:\"number\"`", "\tT types.T `json:\"t\"`",
                                    JsonOnlyField(2), "\tB int `ui:\"x,y\"`", JsonOnlyField(3)});
     const std::string mixedReports = "panic: tag does not exist\n" + JsonOnlyReport(1, filler + 2) +
-                                     JsonOnlyReport(2, filler + 5) + JsonOnlyReport(3, filler + 7);
+                                     JsonOnlyReport(2, filler + 5, false) + JsonOnlyReport(3, filler + 7, false);
 
     const std::string tooLong = std::string(70000, 'x');
     // 1 + 20 shown, 3 more, and then a line too long: how many more is not
@@ -68,7 +68,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     manyThenLong.push_back(tooLong);
     manyThenLong.push_back(JsonOnlyField(26));
     std::string manyThenLongReports = "panic: tag does not exist\n";
-    for (int i = 1; i <= 21; ++i) manyThenLongReports += JsonOnlyReport(i, i + 1);
+    for (int i = 1; i <= 21; ++i) manyThenLongReports += JsonOnlyReport(i, i + 1, i == 1);
     manyThenLongReports +=
         "a.go:26: note: this line is too long to read, so the struct's later lines are not checked\n"
         "a.go: note: at least 3 more faulty lines in this struct are not shown\n";
@@ -91,19 +91,30 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     const std::string commentedOut = StructOf({JsonOnlyField(1), "\t// Old string `json:\"old\"`"});
     const std::string commentedOutReports =
         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
-        "a.go:3:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
-        "ui:\"text\"\n"
+        "a.go:3:16: this struct tag has no ui entry (its keys: \"json\")\n"
         "    3 |     // Old string `json:\"old\"`\n"
         "      |                   ^~~~~~~~~~~~\n"
         "help: this line is a comment, but its tag is still read, as the scan does not know comments: delete the "
         "line, or the backquotes in it\n";
+    // One more than are shown, counted in the singular.
+    std::vector<std::string> oneMore(many.begin(), many.begin() + 22);
+    std::string oneMoreReports = "panic: tag does not exist\n";
+    for (int i = 1; i <= 21; ++i) oneMoreReports += JsonOnlyReport(i, i + 1, i == 1);
+    std::vector<std::string> oneMoreThenLong = oneMore;
+    oneMoreThenLong.push_back(tooLong);
     ExpectReports({
+        {"one more than are shown", StructOf(oneMore), "",
+         oneMoreReports + "a.go: note: 1 more faulty line in this struct is not shown\n"},
+        {"one more than are shown, then a line too long", StructOf(oneMoreThenLong), "",
+         oneMoreReports + "a.go:24: note: this line is too long to read, so the struct's later lines are not checked\n"
+                          "a.go: note: at least 1 more faulty line in this struct is not shown\n"},
         {"a line too long after 1 + 23 faults: at least how many more", StructOf(manyThenLong), "",
          manyThenLongReports},
         {"a first fault on the closing line, another struct after it", closedByTheFault, "[]\n",
          closedByTheFaultReport},
         {"two opening braces on a line after a fault", nested, "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 4) + JsonOnlyReport(3, 7)},
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 4, false) +
+             JsonOnlyReport(3, 7, false)},
         {"a commented-out faulty line after a fault", commentedOut, "", commentedOutReports},
         // The line feeds before the faulty line are counted 16 at a time;
         // a run of them longer than a count of 255 must not wrap.
@@ -116,7 +127,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
          "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
              "a.go:3: note: this line is too long to read, so the struct's later lines are not checked\n"},
         {"a struct never closed", StructOf({JsonOnlyField(1), JsonOnlyField(2)}, false), "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 3) +
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 3, false) +
              "a.go: note: the file ends before the struct is closed\n"},
         {"nothing after the closing brace is examined",
          StructOf({JsonOnlyField(1)}) + "type Other struct {\n" + JsonOnlyField(2) + "\n}\n", "",
@@ -129,6 +140,35 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
          "a.go:2:65536: this line does not fit: a line may hold at most 65535 bytes before its line feed, a "
          "carriage return included\n"
          "    2 | xxxxxxxxxxxxxxxxxxxx...\n"},
+    });
+}
+
+TEST(FailurePath, SaysWhichLineTheStructWasTakenFrom) {
+    // The header is the first line that holds the name, "type" and
+    // "struct": when it is not the struct's own declaration, a note after
+    // the first diagnostic shows it, numbered however far it is.
+    auto taken = [](int line, const std::string& header) {
+        return "a.go:" + std::to_string(line) +
+               ": note: the struct was taken from this line, the first that holds \"User\", \"type\" and "
+               "\"struct\": " +
+               header + "\n";
+    };
+    std::vector<std::string> longStruct = {JsonOnlyField(1)};
+    for (int i = 0; i < 8000; ++i) longStruct.push_back("\tGood" + std::to_string(i) + " int");
+    std::string farHeader = Filler(5000) + "type UserProfile struct {\n";
+    for (std::size_t i = 1; i < longStruct.size(); ++i) farHeader += longStruct[i] + "\n";
+    farHeader += JsonOnlyField(1) + "\n}\n";
+    const std::string farReport =
+        "panic: tag does not exist\n" + JsonOnlyReport(1, 13002) + taken(5001, "type UserProfile struct {");
+    ExpectReports({
+        {"another struct whose name holds the name", "type UserProfile struct {\n" + JsonOnlyField(1) + "\n}\n", "",
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + taken(1, "type UserProfile struct {")},
+        {"a comment", "// A User is a struct type {\n" + JsonOnlyField(1) + "\n}\n", "",
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + taken(1, "// A User is a struct type {")},
+        {"far from the fault, in a file read again", farHeader, "", farReport},
+        {"far from the fault, from a FIFO", farHeader, "", farReport, Source::FifoInPieces},
+        {"the struct's own declaration, generic", "type User[T any] struct {\n" + JsonOnlyField(1) + "\n}\n", "",
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2)},
     });
 }
 
@@ -369,10 +409,10 @@ void DateInThePast(const std::string& path) {
 
 // The diagnostic of JsonOnlyField(i) without its line's number, with the
 // note that says why.
-std::string UnnumberedReport(int i, const std::string& note) {
+std::string UnnumberedReport(int i, const std::string& note, bool first = true) {
     std::string pad(13 + std::to_string(i).size(), ' ');
-    return "a.go: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
-           "ui:\"text\"\n"
+    return "a.go: this struct tag has no ui entry (its keys: \"json\")" + (first ? report_cases::NeedsUi : "") +
+           "\n"
            "      |     F" +
            std::to_string(i) + " string `json:\"f\"`\n      | " + pad + "^~~~~~~~~~\n" +
            "help: add a ui entry: `json:\"f\" ui:\"text\"`\nnote: " + note + "\n";
@@ -450,7 +490,7 @@ TEST(FailurePath, WhatStopsALineNumberIsSaid) {
              if (IsWriteToStandardError(call) && writes == 2) RewriteInPlace(dir.Path + "/a.go", twoFaultsShifted);
              return 0;
          },
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + UnnumberedReport(2, Changed)},
+         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + UnnumberedReport(2, Changed, false)},
         {"a read fails in the search for further faults", StructOf(longStruct),
          [](const test_support::TempDir&, const Syscall& call, int writes, int) {
              return writes > 0 && call.Number == SYS_read && call.Arguments[0] == 3 ? EIO : 0;
@@ -502,30 +542,35 @@ TEST(FailurePath, AFailingRunNeedsNoMoreStackThanASuccessfulOne) {
     dir.Write("quotes.go", StructOf({"\tA int `ui:\u201ctext\u201d`", "\tB int `json:\"b\",ui:\"x\"`"}));
     dir.Write("far.go", Filler(10000) + StructOf({JsonOnlyField(1)}));
     dir.Write("long.go", StructOf({std::string(70000, 'x')}));
-    const std::vector<std::string> failing = {"User tags.go\n", "User quotes.go\n",  "User far.go\n",
-                                              "User long.go\n", "User missing.go\n", "User .\n"};
-    for (bool emptyEnvironment : {false, true}) {
-        auto runWith = [&](const std::string& stdinText, long stackLimit) {
-            test_support::Run run = report_cases::RunIn(dir);
-            run.Stdin = stdinText;
-            run.StackLimit = stackLimit;
-            run.FixedAddresses = true;
-            run.EmptyEnvironment = emptyEnvironment;
-            return test_support::RunProgram(golden_run::Binary, run);
-        };
-        const std::string typical = runWith("User models.go\n", -1).Stdout;
-        long least = -1;
-        for (long kib = 1; kib <= 64 && least < 0; ++kib) {
-            if (runWith("User models.go\n", kib * 1024).Stdout == typical) least = kib * 1024;
-        }
-        ASSERT_GT(least, 0) << "no stack of up to 64 KiB lets the typical run end";
-        for (const std::string& stdinText : failing) {
-            test_support::RunResult whole = runWith(stdinText, -1);
-            test_support::RunResult tight = runWith(stdinText, least);
-            EXPECT_EQ(tight.ExitStatus, 2) << stdinText << " with " << least << " bytes of stack";
-            EXPECT_EQ(tight.Stderr, whole.Stderr) << stdinText << " with " << least << " bytes of stack";
+    dir.Write("other.go", "type SignupForm struct {\n" + JsonOnlyField(1) + "\n}\n");
+    const std::vector<std::string> failing = {"User tags.go\n",  "User quotes.go\n",  "User far.go\n", "User long.go\n",
+                                              "Form other.go\n", "User missing.go\n", "User .\n"};
+    // The stack is held to 8 KiB at fixed addresses, and an environment of
+    // every size up to that takes its part of it: wherever the typical run
+    // still ends, every failing run must end too, with its whole report.
+    constexpr long Limit = 8192;
+    auto runWith = [&](const std::string& stdinText, long stackLimit, std::size_t padding) {
+        test_support::Run run = report_cases::RunIn(dir);
+        run.Stdin = stdinText;
+        run.StackLimit = stackLimit;
+        run.FixedAddresses = true;
+        run.Environment = std::vector<std::string>{"P=" + std::string(padding, 'x')};
+        return test_support::RunProgram(golden_run::Binary, run);
+    };
+    const std::string typical = runWith("User models.go\n", -1, 0).Stdout;
+    std::vector<std::string> reports;
+    for (const std::string& stdinText : failing) reports.push_back(runWith(stdinText, -1, 0).Stderr);
+    int typicalEnds = 0;
+    for (std::size_t padding = 0; padding < Limit; padding += 64) {
+        if (runWith("User models.go\n", Limit, padding).Stdout != typical) continue;
+        ++typicalEnds;
+        for (std::size_t i = 0; i < failing.size(); ++i) {
+            test_support::RunResult tight = runWith(failing[i], Limit, padding);
+            EXPECT_EQ(tight.ExitStatus, 2) << failing[i] << " with an environment of " << padding << " bytes";
+            EXPECT_EQ(tight.Stderr, reports[i]) << failing[i] << " with an environment of " << padding << " bytes";
         }
     }
+    EXPECT_GT(typicalEnds, 0) << "the typical run never ends in " << Limit << " bytes of stack";
 }
 
 }  // namespace

@@ -73,17 +73,17 @@ std::string JsonOnlyField(int i) {
     return "\tF" + std::to_string(i) + " string `json:\"f\"`";
 }
 
-std::string JsonOnlyReport(int i, int lineNumber) {
+const std::string NeedsUi = "; every tagged field needs one, such as ui:\"text\"";
+
+std::string JsonOnlyReport(int i, int lineNumber, bool first) {
     std::string number = std::to_string(lineNumber);
     std::string gutter(5 - std::min<std::size_t>(5, number.size()), ' ');
     // The backquote follows a tab, "F", the digits, " string ".
     std::size_t digits = std::to_string(i).size();
     std::string column = std::to_string(11 + digits);
     std::string pad(13 + digits, ' ');
-    return "a.go:" + number + ":" + column +
-           ": this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
-           "ui:\"text\"\n" +
-           gutter + number + " |     F" + std::to_string(i) + " string `json:\"f\"`\n" +
+    return "a.go:" + number + ":" + column + ": this struct tag has no ui entry (its keys: \"json\")" +
+           (first ? NeedsUi : "") + "\n" + gutter + number + " |     F" + std::to_string(i) + " string `json:\"f\"`\n" +
            std::string(std::max<std::size_t>(5, number.size()), ' ') + " | " + pad + "^~~~~~~~~~\n" +
            "help: add a ui entry: `json:\"f\" ui:\"text\"`\n";
 }

@@ -38,8 +38,14 @@ std::string Filler(int lines);
 std::string StructOf(const std::vector<std::string>& fieldLines, bool closed = true);
 std::string StructWith(const std::string& fieldLine);
 
-// A field line whose tag has no ui entry, and its diagnostic at lineNumber.
+// A field line whose tag has no ui entry, and its diagnostic at lineNumber:
+// the first of a run says the rule that every tagged field needs one, the
+// later ones (first false) do not.
 std::string JsonOnlyField(int i);
-std::string JsonOnlyReport(int i, int lineNumber);
+std::string JsonOnlyReport(int i, int lineNumber, bool first = true);
+
+// The rule that a tag without a ui entry breaks, as its first diagnostic
+// says it after the keys.
+extern const std::string NeedsUi;
 
 }  // namespace report_cases

@@ -38,6 +38,32 @@ void Append(std::vector<types::Field>* fields, types::Field&& field) {
     fields->push_back(std::move(field));
 }
 
+// Whether the header line is the struct's own declaration, "type NAME
+// struct {" or "type NAME[T any] struct {", rather than another line that
+// holds the three words: another struct whose name holds the name, a
+// comment, a text.
+bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
+    std::string_view rest = platform::TrimSpace(line);
+    constexpr std::string_view Type = "type";
+    if (rest.substr(0, Type.size()) != Type) return false;
+    rest.remove_prefix(Type.size());
+    if (platform::LeadingWhiteSpaceLength(rest) == 0) return false;
+    rest = platform::TrimSpace(rest);
+    if (structName.empty() || rest.substr(0, structName.size()) != structName) return false;
+    rest.remove_prefix(structName.size());
+    return rest.empty() || rest[0] == '[' || platform::LeadingWhiteSpaceLength(rest) > 0;
+}
+
+// The header line, kept for the report when it is not the struct's own
+// declaration: as much of it as a note shows.
+std::optional<diagnostics::Header> HeaderToNote(const platform::LineReader& reader, std::string_view line,
+                                                std::string_view structName) {
+    if (DeclaresTheStruct(line, structName)) return std::nullopt;
+    constexpr std::size_t Shown = 1024;
+    return diagnostics::Header{structName, platform::PositionOf(reader, line),
+                               std::string(platform::TrimSpace(line).substr(0, Shown))};
+}
+
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
@@ -53,6 +79,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
     // From the first fault in the file's text on, the scan goes on to the
     // struct's end to report the further faults, and makes nothing more.
     std::optional<diagnostics::StructFaults> faults;
+    std::optional<diagnostics::Header> header;
     std::string scratch;
     std::string_view line;
     platform::Failure failure;
@@ -63,6 +90,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
                 next = platform::NextLineContaining(&reader, needle, &line, &failure);
                 if (next == platform::Next::Got && !ContainsMany(line, headerWords)) continue;
                 structFound = next == platform::Next::Got;
+                if (structFound) header = HeaderToNote(reader, line, structName);
             } else {
                 // The line is fetched before the count is checked: the one
                 // after the closing brace is read, and held to the line
@@ -75,7 +103,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
                 if (faults) {
                     diagnostics::StopStructFaults(&*faults, &reader, failure);
                 } else if (failure.Kind == platform::Fault::LineTooLong) {
-                    diagnostics::ReportFirstFault(file.Name, &reader, failure.At, failure);
+                    diagnostics::ReportFirstFault(file.Name, &reader, failure.At, failure, header);
                 } else {
                     platform::ReportPanic(failure, file.Name);
                 }
@@ -90,7 +118,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
                 if (SplitStructField(field, console, &made, &failure)) {
                     if (made) Append(structFields, std::move(*made));
                 } else if (platform::IsFaultInText(failure.Kind)) {
-                    faults = diagnostics::ReportFirstFault(file.Name, &reader, line, failure);
+                    faults = diagnostics::ReportFirstFault(file.Name, &reader, line, failure, header);
                 } else {
                     platform::ReportPanic(failure, file.Name);
                     return false;

@@ -165,9 +165,12 @@ std::vector<std::string> WrapperWords() {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    if (run.EmptyEnvironment) {
-        char* noEnvironment[] = {nullptr};
-        execve(argv[0], argv.data(), noEnvironment);
+    if (run.Environment) {
+        std::vector<std::string> variables = *run.Environment;
+        std::vector<char*> environment;
+        for (std::string& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        execve(argv[0], argv.data(), environment.data());
     } else {
         execvp(argv[0], argv.data());
     }

@@ -60,7 +60,9 @@ struct Run {
     // The program's stack at the same address in every run, as setarch -R
     // makes it, so that the room its arguments leave is always the same.
     bool FixedAddresses = false;
-    bool EmptyEnvironment = false;
+    // When set, the program's whole environment, NAME=VALUE each; else the
+    // tests' own.
+    std::optional<std::vector<std::string>> Environment;
     OutputTo Stdout = OutputTo::File;
     bool IgnoreSigpipe = false;
     std::string WorkingDirectory = ".";
