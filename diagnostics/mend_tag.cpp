@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -130,9 +131,10 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     return begin < end ? key.substr(begin, end - begin) : std::string_view();
 }
 
-// What a key of a tag without a ui entry shows: a separator before it, a
-// space of another kind around ui, ui in another case, or ui misspelt.
-Mend MendKey(std::string_view tag, std::string_view key) {
+// What a key shows of a usual mistake: a separator before it, a space of
+// another kind around it, or, where the tag has no ui entry yet, ui in
+// another case or misspelt.
+Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
@@ -147,25 +149,55 @@ Mend MendKey(std::string_view tag, std::string_view key) {
         return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", "ui"},
                          key, found);
     }
+    if (uiFound) return {};
     if (IsUiInAnyCase(key) && key != "ui") return Replacing(Hint::KeyInOtherCase, begin, end, {"ui"}, key);
     if (IsMisspeltUi(key)) return Replacing(Hint::KeyMisspelt, begin, end, {"ui"}, key);
     return {};
 }
 
-// A tag that reads but has no ui entry: the key that stands for ui, in the
-// order of Hint, or else a ui entry added at the end.
+// The key as the mends of its separators and spaces leave it.
+std::string_view BareKey(std::string_view key) {
+    std::size_t separators = std::min(key.find_first_not_of(",;"), key.size());
+    char32_t found = 0;
+    return WithoutOtherSpaces(key.substr(separators), &found);
+}
+
+// Whether the key, mended, is ui.
+bool IsUiCandidate(std::string_view key) {
+    std::string_view bare = BareKey(key);
+    return IsUiInAnyCase(bare) || IsMisspeltUi(bare);
+}
+
+// A tag that reads but has no ui entry: the first key that a mistake made,
+// or else a ui entry added at the end. Nothing where two keys could each be
+// the ui entry meant, as neither is sure.
 Mend MendMissingUi(std::string_view tag) {
-    Mend best;
+    Mend first;
+    int candidates = 0;
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        Mend mend = MendKey(tag, entry.Key);
-        if (mend.Kind != Hint::None && (best.Kind == Hint::None || mend.Kind < best.Kind)) best = mend;
+        if (IsUiCandidate(entry.Key)) ++candidates;
+        if (first.Kind == Hint::None) first = MendKey(tag, entry.Key, false);
     }
-    if (best.Kind != Hint::None) return best;
+    if (candidates > 1) return {};
+    if (first.Kind != Hint::None) return first;
     std::size_t end = tag.find_last_not_of(' ') + 1;
     return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
+}
+
+// A tag that reads with a ui entry, but still with a key that a mistake
+// made: the mend of the first such key.
+Mend MendSlipKey(std::string_view tag) {
+    std::string_view rest = tag;
+    RawTagEntry entry;
+    Failure failure;
+    while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
+        Mend mend = MendKey(tag, entry.Key, true);
+        if (mend.Kind != Hint::None) return mend;
+    }
+    return {};
 }
 
 // An equals sign in the key, right before what looks like the value's
@@ -271,11 +303,90 @@ Mend FindMend(const Failure& failure, std::string_view tag, std::string_view aft
     }
 }
 
+// How many mistakes a tag may have mended before the hint gives up, and how
+// many kinds of them a help line may name.
+constexpr int MaxMends = 16;
+constexpr std::size_t MaxNamed = 3;
+
+// The mistakes that a help line names, each once, with its particulars.
+struct Named {
+    Hint Kind = Hint::None;
+    std::string Key;
+    char32_t Found = 0;
+};
+
+struct NamedMistakes {
+    Named Items[MaxNamed];
+    std::size_t Count = 0;
+};
+
+// Adds the mistake that a mend mends, unless it is named already; false
+// when there are too many kinds to name.
+bool Name(NamedMistakes* named, const Mend& mend) {
+    for (std::size_t i = 0; i < named->Count; ++i) {
+        const Named& item = named->Items[i];
+        if (item.Kind == mend.Kind && item.Key == mend.Key && item.Found == mend.Found) return true;
+    }
+    if (named->Count == MaxNamed) return false;
+    named->Items[named->Count++] = {mend.Kind, std::string(mend.Key), mend.Found};
+    return true;
+}
+
+// Where a help line goes: into a TextLine, or only counted, so that one that
+// would not fit whole is not put at all.
+struct Counted {
+    std::size_t Bytes = 0;
+};
+
+void Put(TextLine* line, std::string_view text) {
+    Append(line, text);
+}
+void Put(Counted* count, std::string_view text) {
+    count->Bytes += text.size();
+}
+void PutKey(TextLine* line, std::string_view key) {
+    AppendQuotedKey(line, key);
+}
+void PutKey(Counted* count, std::string_view key) {
+    count->Bytes += QuotedKeySize(key);
+}
+void PutCodePoint(TextLine* line, char32_t c) {
+    AppendCodePoint(line, c);
+}
+void PutCodePoint(Counted* count, char32_t c) {
+    // "U+" and four hexadecimal digits, or as many as it takes.
+    std::size_t digits = 4;
+    for (char32_t rest = c >> 16; rest != 0; rest >>= 4) ++digits;
+    count->Bytes += 2 + digits;
+}
+
+// The help line: what each mistake is, with its particulars, and the tag
+// mended, in backquotes.
+template <typename Out>
+void PutHelp(Out* out, const NamedMistakes& named, std::string_view tag) {
+    for (std::size_t i = 0; i < named.Count; ++i) {
+        if (i > 0) Put(out, "; ");
+        std::string_view text = HintText(named.Items[i].Kind);
+        for (std::size_t open; (open = text.find('{')) != std::string_view::npos;) {
+            std::size_t close = text.find('}', open);
+            std::string_view place = text.substr(open + 1, close - open - 1);
+            Put(out, text.substr(0, open));
+            if (place == "key") PutKey(out, named.Items[i].Key);
+            if (place == "char") PutCodePoint(out, named.Items[i].Found);
+            text.remove_prefix(close + 1);
+        }
+        Put(out, text);
+    }
+    Put(out, ": `");
+    Put(out, tag);
+    Put(out, "`");
+}
+
 // Writes tag with the mend made into *out; false when it does not fit.
 bool MakeMend(const Mend& mend, std::string_view tag, TextLine* out) {
     std::size_t size = tag.size() - (mend.End - mend.Begin);
     for (std::string_view piece : mend.Pieces) size += piece.size();
-    if (size >= TextLine::Capacity) return false;
+    if (size > TextLine::Capacity) return false;
     out->Size = 0;
     Append(out, tag.substr(0, mend.Begin));
     for (std::string_view piece : mend.Pieces) {
@@ -284,9 +395,6 @@ bool MakeMend(const Mend& mend, std::string_view tag, TextLine* out) {
     Append(out, tag.substr(mend.End));
     return true;
 }
-
-// How many mistakes a tag may have mended before the hint gives up.
-constexpr int MaxMends = 16;
 
 // The tag of a failure, between its backquotes, and what follows it in its
 // line; false when the splitter did not tell them.
@@ -297,40 +405,34 @@ bool FindTagInLine(const Failure& failure, std::string_view* tag, std::string_vi
     return true;
 }
 
-// Mends the tag of the failure one usual mistake at a time, and appends the
-// hint for the first one with the mended tag, once the tag reader accepts
-// it. Appends nothing when a fault on the way is not a usual mistake.
+// Mends the tag of the failure one usual mistake at a time, until the tag
+// reader accepts it with a ui entry and no key that a mistake made is left,
+// and appends the help line, when it shows as it is and fits whole. Appends
+// nothing when a fault on the way is not a usual mistake.
 void AppendMendedTag(TextLine* out, const Failure& failure) {
     std::string_view tag;
     std::string_view afterTag;
     if (!FindTagInLine(failure, &tag, &afterTag)) return;
-    TextLine mended[2];
-    Mend first;
+    std::unique_ptr<TextLine[]> mended(new (std::nothrow) TextLine[2]);
+    if (!mended) return;
+    NamedMistakes named;
     Failure fault = failure;
     std::string_view current = tag;
-    for (int step = 0; step < MaxMends; ++step) {
-        Mend mend = FindMend(fault, current, afterTag);
-        if (mend.Kind == Hint::None || !MakeMend(mend, current, &mended[step % 2])) return;
-        if (step == 0) first = mend;
+    for (int step = 0;; ++step) {
+        // A fault of None: the tag reads with a ui entry.
+        Mend mend = fault.Kind == Fault::None ? MendSlipKey(current) : FindMend(fault, current, afterTag);
+        if (mend.Kind == Hint::None) break;
+        if (step == MaxMends || !Name(&named, mend) || !MakeMend(mend, current, &mended[step % 2])) return;
         // Only the tag as the line holds it ends at its backquote.
         if (mend.Kind == Hint::BackquoteEndsTag) afterTag = {};
         current = View(mended[step % 2]);
-        if (!ReadsWithUi(current, &fault)) continue;
-        if (!ShowsAsItIs(current)) return;
-        AppendFilled(out, HintText(first.Kind), [&](TextLine* line, std::string_view name) {
-            if (name == "key") AppendQuotedKey(line, first.Key);
-            if (name == "char") AppendCodePoint(line, first.Found);
-            if (name == "tag") {
-                Append(line, "`");
-                Append(line, current);
-                Append(line, "`");
-            }
-        });
-        // A hint cut short would propose another tag. What does not fit is
-        // cut before a character or an escape, which takes at most ten bytes.
-        if (out->Size + 10 > TextLine::Capacity) out->Size = 0;
-        return;
+        fault = {};
+        ReadsWithUi(current, &fault);
     }
+    if (fault.Kind != Fault::None || !ShowsAsItIs(current)) return;
+    Counted size;
+    PutHelp(&size, named, current);
+    if (size.Bytes <= TextLine::Capacity - out->Size) PutHelp(out, named, current);
 }
 
 }  // namespace
@@ -340,7 +442,8 @@ void MendTag(const Failure& failure, TextLine* help) {
     try {
         AppendMendedTag(help, failure);
     } catch (const std::bad_alloc&) {
-        // Reading a value with escapes takes memory; without it there is no hint.
+        // Reading a value with escapes, and naming a key, take memory; without
+        // it there is no hint.
         help->Size = 0;
     }
 }

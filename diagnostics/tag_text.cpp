@@ -1,6 +1,9 @@
 #include "diagnostics/tag_text.h"
 
+#include <algorithm>
+
 #include "platform/unicode.h"
+#include "platform/unicode_escape.h"
 
 namespace diagnostics {
 
@@ -20,13 +23,17 @@ std::size_t OffsetIn(std::string_view text, std::string_view part) {
 }
 
 bool ShowsAsItIs(std::string_view bytes) {
-    TextLine shown;
-    AppendEscaped(&shown, bytes);
-    return View(shown) == bytes;
+    // An escape is always longer than the bytes it stands for.
+    return bytes.size() <= TextLine::Capacity && platform::ShownSize(bytes) == bytes.size();
 }
 
 bool IsUiInAnyCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
+}
+
+std::size_t QuotedKeySize(std::string_view key) {
+    // The quotes, the key as shown, and a second byte for each backslash.
+    return 2 + platform::ShownSize(key) + static_cast<std::size_t>(std::count(key.begin(), key.end(), '\\'));
 }
 
 void AppendQuotedKey(TextLine* out, std::string_view key) {

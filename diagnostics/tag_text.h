@@ -40,4 +40,7 @@ bool IsUiInAnyCase(std::string_view key);
 // " ui" shows what it holds.
 void AppendQuotedKey(TextLine* out, std::string_view key);
 
+// How many bytes AppendQuotedKey appends for key where there is room.
+std::size_t QuotedKeySize(std::string_view key);
+
 }  // namespace diagnostics

@@ -35,16 +35,16 @@ constexpr std::string_view Notes[] = {
 // In the order of Hint.
 constexpr std::string_view Hints[] = {
     "",
-    "entries are separated by spaces, not commas: {tag}",
-    "entries are separated by spaces, not semicolons: {tag}",
-    "put a space in place of the tab: {tag}",
-    "a colon, not an equals sign, stands between a key and its value: {tag}",
-    "write the value in straight double quotes: {tag}",
-    "the backquote before the value ends the tag; write the value in double quotes: {tag}",
-    R"({char} is not a plain space, so the key is {key}, not "ui": {tag})",
-    "write the key {key} in lower case: {tag}",
-    R"({key} looks like "ui" misspelt: {tag})",
-    "add a ui entry: {tag}",
+    "entries are separated by spaces, not commas",
+    "entries are separated by spaces, not semicolons",
+    "put a space in place of the tab",
+    "a colon, not an equals sign, stands between a key and its value",
+    "write the value in straight double quotes",
+    "the backquote before the value ends the tag, so write the value in double quotes",
+    "{char} is not a plain space, so the key is {key}",
+    "write the key {key} in lower case",
+    R"({key} looks like "ui" misspelt)",
+    "add a ui entry",
     "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or "
     "the backquotes in it",
 };

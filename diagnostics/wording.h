@@ -55,11 +55,11 @@ enum class Name : unsigned char {
 
 std::string_view NameText(Name name);
 
-// A help line for a fault of a struct tag, given where a usual mistake is
-// recognised, with the places where the particulars go: {tag} the tag as it
-// reads when mended, backquotes included, {key} the key at fault, {char}
-// the character at fault as U+XXXX. A hint that proposes a tag is given
-// only when the tag reader accepts that tag.
+// What a help line says of one usual mistake of a struct tag, with the
+// places where the particulars go: {key} the key at fault, {char} the
+// character at fault as U+XXXX. A help line says this of each mistake that
+// it mends, and then shows the tag mended; it is given only when the tag
+// reader accepts that tag with a ui entry. CommentedOutLine stands alone.
 enum class Hint : unsigned char {
     None,
     CommaBetweenEntries,

@@ -105,13 +105,13 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
          "    2 |     Name string `json:\"name\" xml:\"n\"`\n"
          "      |                 ^~~~~~~~~~~~~~~~~~~~~\n"
          "help: add a ui entry: `json:\"name\" xml:\"n\" ui:\"text\"`\n"},
-        {"a ui key in capitals", StructWith("\tA int `Ui:\"a\" UI:\"b\"`"), "",
+        {"a ui key in capitals", StructWith("\tA int `Ui:\"a\" json:\"b\"`"), "",
          "panic: tag does not exist\n"
-         "a.go:2:8: this struct tag has no ui entry (its keys: \"Ui\", \"UI\"); every tagged field needs one, such as "
-         "ui:\"text\", and keys are case-sensitive\n"
-         "    2 |     A int `Ui:\"a\" UI:\"b\"`\n"
-         "      |           ^~~~~~~~~~~~~~~\n"
-         "help: write the key \"Ui\" in lower case: `ui:\"a\" UI:\"b\"`\n"},
+         "a.go:2:8: this struct tag has no ui entry (its keys: \"Ui\", \"json\"); every tagged field needs one, such "
+         "as ui:\"text\", and keys are case-sensitive\n"
+         "    2 |     A int `Ui:\"a\" json:\"b\"`\n"
+         "      |           ^~~~~~~~~~~~~~~~~\n"
+         "help: write the key \"Ui\" in lower case: `ui:\"a\" json:\"b\"`\n"},
         {"an empty tag", StructWith("\tA int ``"), "",
          "panic: tag does not exist\n"
          "a.go:2:8: this struct tag is empty\n"
@@ -267,7 +267,7 @@ TEST(FailureReport, GivesAHelpLineForAUsualMistake) {
          "a.go:2:12: the key \"ui\" has a colon but no value: the tag ends here\n"
          "    2 |     A int `ui:`text``\n"
          "      |            ~~~^\n"
-         "help: the backquote before the value ends the tag; write the value in double quotes: `ui:\"text\"`\n"},
+         "help: the backquote before the value ends the tag, so write the value in double quotes: `ui:\"text\"`\n"},
         {"ui misspelt", StructWith("\tA int `json:\"a\" iu:\"text\"`"), "",
          "panic: tag does not exist\n"
          "a.go:2:8: this struct tag has no ui entry (its keys: \"json\", \"iu\"); every tagged field needs one, such "
@@ -287,7 +287,7 @@ TEST(FailureReport, GivesAHelpLineForAUsualMistake) {
          "such as ui:\"text\"\n"
          "    2 |     A int `json:\"a\"\\u00a0ui:\"text\"`\n"
          "      |           ^~~~~~~~~~~~~~~~~~~~~~~~~\n"
-         "help: U+00A0 is not a plain space, so the key is \"\\u00a0ui\", not \"ui\": `json:\"a\" ui:\"text\"`\n"},
+         "help: U+00A0 is not a plain space, so the key is \"\\u00a0ui\": `json:\"a\" ui:\"text\"`\n"},
         {"a commented-out field line", StructWith("\t// Old string `json:\"old\"`"), "",
          "panic: tag does not exist\n"
          "a.go:2:16: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
