@@ -9,7 +9,9 @@ namespace diagnostics {
 // fault is in how the entry is built, and says in words what is wrong:
 // "the value of "ui" has no closing double quote". A tag without a ui entry
 // is marked whole, backquotes included, as failure.At. Where the bytes at
-// fault show a usual mistake, a note follows the explanation.
+// fault show a usual mistake, a note follows the explanation. A fault that
+// follows a value left open, as in ui:"text json:"x", is told and marked
+// where that value's closing quote belongs, not where the reader stopped.
 void DescribeTagFailure(const platform::Failure& failure, Diagnostic* where);
 
 }  // namespace diagnostics

@@ -11,6 +11,7 @@
 #include "diagnostics/tag_text.h"
 #include "diagnostics/wording.h"
 #include "platform/struct_tag.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
 
@@ -20,33 +21,6 @@ using platform::Failure;
 using platform::Fault;
 using platform::Next;
 using platform::RawTagEntry;
-
-// Characters taken for quotes: the single quote, the curly quotes, the
-// guillemets, and the accents and primes that stand in for a backquote.
-bool IsQuoteLike(char32_t c) {
-    switch (c) {
-        case '\'':
-        case 0x00AB:               // «
-        case 0x00B4:               // ´
-        case 0x00BB:               // »
-        case 0x2018:               // ‘
-        case 0x2019:               // ’
-        case 0x201A:               // ‚
-        case 0x201B:               // ‛
-        case 0x201C:               // “
-        case 0x201D:               // ”
-        case 0x201E:               // „
-        case 0x201F:               // ‟
-        case 0x2032:               // ′
-        case 0x2033:               // ″
-        case 0x2035:               // ‵
-        case 0x2039:               // ‹
-        case 0x203A:               // ›
-        case 0xFF02:               // ＂
-        case 0xFF07: return true;  // ＇
-        default: return false;
-    }
-}
 
 bool StartsWithQuoteLike(std::string_view s) {
     return !s.empty() && IsQuoteLike(FrontCharacter(s).Value);
@@ -86,20 +60,86 @@ Mend Replacing(Hint kind, std::size_t begin, std::size_t end, std::initializer_l
     return mend;
 }
 
-bool IsEntrySeparator(char c) {
-    return c == ',' || c == ';';
+// What a character stands for where it is taken for a separator between
+// entries: a comma or a semicolon, plain, full-width, small or of another
+// script; Hint::None for any other character.
+Hint SeparatorHint(char32_t c) {
+    switch (c) {
+        case ',':
+        case 0x055D:                                    // ՝
+        case 0x060C:                                    // ،
+        case 0x07F8:                                    // ߸
+        case 0x1802:                                    // ᠂
+        case 0x1808:                                    // ᠈
+        case 0x3001:                                    // 、
+        case 0xA4FE:                                    // ꓾
+        case 0xFE50:                                    // ﹐
+        case 0xFE51:                                    // ﹑
+        case 0xFF0C:                                    // ，
+        case 0xFF64: return Hint::CommaBetweenEntries;  // ､
+        case ';':
+        case 0x037E:                                        // ; (the Greek question mark)
+        case 0x061B:                                        // ؛
+        case 0x204F:                                        // ⁏
+        case 0xFE54:                                        // ﹔
+        case 0xFF1B: return Hint::SemicolonBetweenEntries;  // ；
+        default: return Hint::None;
+    }
 }
 
-Hint SeparatorHint(char c) {
-    return c == ',' ? Hint::CommaBetweenEntries : Hint::SemicolonBetweenEntries;
+// Characters taken for a colon: full-width, small and vertical forms, the
+// ratio sign, modifier letters, and the colons of other scripts.
+bool IsLookAlikeColon(char32_t c) {
+    switch (c) {
+        case 0x02D0:               // ː
+        case 0x02F8:               // ˸
+        case 0x0589:               // ։
+        case 0x05C3:               // ׃
+        case 0x0703:               // ܃
+        case 0x0704:               // ܄
+        case 0x16EC:               // ᛬
+        case 0x1804:               // ᠄
+        case 0x205A:               // ⁚
+        case 0x2236:               // ∶
+        case 0xA4FD:               // ꓽ
+        case 0xA789:               // ꞉
+        case 0xFE13:               // ︓
+        case 0xFE55:               // ﹕
+        case 0xFF1A: return true;  // ：
+        default: return false;
+    }
+}
+
+// How many bytes the separators at the front of key take; *kind is set to
+// the hint of the first of them.
+std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
+    *kind = Hint::None;
+    std::size_t at = 0;
+    while (at < key.size()) {
+        Character c = FrontCharacter(key.substr(at));
+        Hint separator = SeparatorHint(c.Value);
+        if (separator == Hint::None) break;
+        if (*kind == Hint::None) *kind = separator;
+        at += c.Length;
+    }
+    return at;
+}
+
+bool HoldsSeparator(std::string_view text) {
+    Hint kind = Hint::None;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (LeadingSeparators(text.substr(at), &kind) > 0) return true;
+    }
+    return false;
 }
 
 // The keys taken for ui misspelt: the two swapped, or one of them slipped
-// to a key beside it on the keyboard, doubled, or accented. Other keys one
-// change away, such as "di" or "uri", are too likely keys of their own.
+// to a key beside it on the keyboard, doubled, dropped or accented. Other
+// keys one change away, such as "di" or "uri", are too likely keys of their
+// own.
 constexpr std::string_view MisspeltUi[] = {
-    "iu", "yi", "hi", "ji", "7i", "8i", "ii", "\u00fci", "\u00fai", "\u00f9i", "\u00fbi", "uo",
-    "uj", "uk", "ul", "u8", "u9", "u1", "uu", "u\u00ed", "u\u00ec", "u\u00ee", "u\u00ef", "u\u0131",
+    "iu", "yi", "hi", "ji", "7i", "8i",      "ii",      "\u00fci", "\u00fai", "\u00f9i", "\u00fbi", "uo",  "uj", "uk",
+    "ul", "u8", "u9", "u1", "uu", "u\u00ed", "u\u00ec", "u\u00ee", "u\u00ef", "u\u0131", "uii",     "uui", "u",  "i",
 };
 
 bool IsMisspeltUi(std::string_view key) {
@@ -110,6 +150,10 @@ bool IsMisspeltUi(std::string_view key) {
     return std::any_of(std::begin(MisspeltUi), std::end(MisspeltUi), [&](std::string_view slip) {
         return std::equal(key.begin(), key.end(), slip.begin(), slip.end(), sameInLowerCase);
     });
+}
+
+bool IsUiOrMisspelt(std::string_view key) {
+    return IsUiInAnyCase(key) || IsMisspeltUi(key);
 }
 
 // The key without the spaces of another kind at its ends; *found is set
@@ -131,22 +175,40 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     return begin < end ? key.substr(begin, end - begin) : std::string_view();
 }
 
-// What a key shows of a usual mistake: a separator before it, a space of
-// another kind around it, or, where the tag has no ui entry yet, ui in
-// another case or misspelt.
+// Options written after the value's closing quote, in the key that they
+// make: ui:"text",required for ui:"text,required". The options are the key's
+// first optionsEnd bytes, a comma and plain words between commas.
+Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
+    std::size_t begin = OffsetIn(tag, key);
+    std::string_view options = key.substr(0, optionsEnd);
+    bool plain = std::all_of(options.begin(), options.end(), [](char c) { return c == ',' || IsPlainKey({&c, 1}); });
+    if (begin == 0 || tag[begin - 1] != '"' || key[0] != ',' || !plain ||
+        options.find_first_not_of(',') == std::string_view::npos) {
+        return {};
+    }
+    return Replacing(Hint::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""});
+}
+
+// What a key shows of a usual mistake: separators or options before it, a
+// space of another kind around it, or, where the tag has no ui entry yet, ui
+// in another case or misspelt.
 Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
     std::string_view space = begin > 0 && tag[begin - 1] != ' ' ? " " : "";
-    char32_t found = 0;
-    if (IsEntrySeparator(key[0])) {
-        std::size_t separators = key.find_first_not_of(",;");
-        if (separators == std::string_view::npos) return {};
-        return Replacing(SeparatorHint(key[0]), begin, begin + separators, {space});
+    Hint separator = Hint::None;
+    if (std::size_t separators = LeadingSeparators(key, &separator)) {
+        std::string_view rest = key.substr(separators);
+        if (rest.empty()) return {};
+        if (!HoldsSeparator(rest)) return Replacing(separator, begin, begin + separators, {space});
+        // Options before the key: ,omitempty,ui.
+        return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
-    if (WithoutOtherSpaces(key, &found) == "ui" && found != 0) {
-        return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", "ui"},
+    char32_t found = 0;
+    std::string_view bare = WithoutOtherSpaces(key, &found);
+    if (found != 0 && (IsPlainKey(bare) || IsUiOrMisspelt(bare))) {
+        return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", bare},
                          key, found);
     }
     if (uiFound) return {};
@@ -157,31 +219,72 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
 
 // The key as the mends of its separators and spaces leave it.
 std::string_view BareKey(std::string_view key) {
-    std::size_t separators = std::min(key.find_first_not_of(",;"), key.size());
+    Hint kind = Hint::None;
     char32_t found = 0;
-    return WithoutOtherSpaces(key.substr(separators), &found);
+    return WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found);
 }
 
 // Whether the key, mended, is ui.
 bool IsUiCandidate(std::string_view key) {
-    std::string_view bare = BareKey(key);
-    return IsUiInAnyCase(bare) || IsMisspeltUi(bare);
+    return IsUiOrMisspelt(BareKey(key));
 }
 
-// A tag that reads but has no ui entry: the first key that a mistake made,
-// or else a ui entry added at the end. Nothing where two keys could each be
-// the ui entry meant, as neither is sure.
+// Whether the key, without all but ASCII letters and digits at its ends,
+// is ui or ui misspelt: a key that a mistake made of ui, mended or not.
+bool LooksLikeUi(std::string_view key) {
+    auto isAlphanumeric = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    while (!key.empty() && !isAlphanumeric(key.front())) key.remove_prefix(1);
+    while (!key.empty() && !isAlphanumeric(key.back())) key.remove_suffix(1);
+    return IsUiOrMisspelt(key);
+}
+
+// ui written inside another entry's value, after a comma or a space:
+// json:"name,ui:text" for json:"name" ui:"text", its value in escaped
+// quotes or not. *holdsUi tells whether the value holds ui: there at all,
+// at its start or after a comma or a space, where no mend may be.
+Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi) {
+    std::string_view body = entry.Body;
+    std::size_t found = std::string_view::npos;
+    int count = 0;
+    for (std::size_t at = body.find("ui:"); at != std::string_view::npos; at = body.find("ui:", at + 1)) {
+        if (at > 0 && body[at - 1] != ',' && body[at - 1] != ' ') continue;
+        found = at;
+        ++count;
+    }
+    *holdsUi = count > 0;
+    if (count != 1 || found < 2) return {};
+    std::string_view value = body.substr(found + 3);
+    if (value.size() >= 4 && value.starts_with("\\\"") && value.ends_with("\\\"")) {
+        value = value.substr(2, value.size() - 4);
+    }
+    if (value.empty()) return {};
+    std::size_t separator = OffsetIn(tag, body) + found - 1;
+    return Replacing(Hint::UiInsideValue, separator, OffsetIn(tag, body) + body.size(), {"\" ui:\"", value}, entry.Key);
+}
+
+// A tag that reads but has no ui entry: the first key or value that a
+// mistake made, or else a ui entry added at the end. Nothing where two keys
+// or values could each be the ui entry meant, as neither is sure, nor where
+// one that looks like ui has no mend, as another entry would repeat it.
 Mend MendMissingUi(std::string_view tag) {
     Mend first;
     int candidates = 0;
+    bool unsure = false;
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        if (IsUiCandidate(entry.Key)) ++candidates;
+        bool candidate = IsUiCandidate(entry.Key);
+        bool holdsUi = false;
+        Mend inside = MendUiInside(tag, entry, &holdsUi);
+        candidates += (candidate ? 1 : 0) + (inside.Kind != Hint::None ? 1 : 0);
+        unsure = unsure || (!candidate && LooksLikeUi(entry.Key)) || (holdsUi && inside.Kind == Hint::None);
         if (first.Kind == Hint::None) first = MendKey(tag, entry.Key, false);
+        if (first.Kind == Hint::None) first = inside;
     }
-    if (candidates > 1) return {};
+    if (unsure || candidates > 1) return {};
     if (first.Kind != Hint::None) return first;
     std::size_t end = tag.find_last_not_of(' ') + 1;
     return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
@@ -200,15 +303,73 @@ Mend MendSlipKey(std::string_view tag) {
     return {};
 }
 
-// An equals sign in the key, right before what looks like the value's
-// opening quote: "ui=" in ui="text".
-Mend MendEquals(std::string_view tag, std::string_view key) {
-    std::size_t equals = key.find('=');
-    if (equals == 0 || equals == std::string_view::npos) return {};
-    std::size_t at = OffsetIn(tag, key) + equals;
-    std::string_view after = tag.substr(at + 1);
-    if (after.empty() || (after[0] != '"' && !StartsWithQuoteLike(after))) return {};
-    return Replacing(Hint::EqualsForColon, at, at + 1, {":"});
+// An equals sign for the colon, with spaces around it or not, from the
+// end of the key on: ui="text", ui = "text", ui=text.
+Mend MendEqualsSign(std::string_view tag, std::size_t keyEnd) {
+    std::size_t sign = tag.find_first_not_of(' ', keyEnd);
+    if (sign == std::string_view::npos || tag[sign] != '=') return {};
+    std::size_t value = tag.find_first_not_of(' ', sign + 1);
+    if (value == std::string_view::npos) return {};
+    bool spaced = value - keyEnd > 1;
+    return Replacing(spaced ? Hint::EqualsAndSpacesForColon : Hint::EqualsForColon, keyEnd, value, {":"});
+}
+
+// An equals sign or a colon of another kind in a key, after its plain
+// start, where the colon belongs: ui="text", ui=text, ui："text".
+Mend MendColonInKey(std::string_view tag, std::string_view key) {
+    std::size_t begin = OffsetIn(tag, key);
+    for (std::size_t at = 0; at < key.size();) {
+        Character c = FrontCharacter(key.substr(at));
+        if (c.Value == '=' || IsLookAlikeColon(c.Value)) {
+            if (!IsPlainKey(key.substr(0, at))) return {};
+            if (c.Value == '=') return MendEqualsSign(tag, begin + at);
+            return Replacing(Hint::LookAlikeColon, begin + at, begin + at + c.Length, {":"}, {}, c.Value);
+        }
+        at += c.Length;
+    }
+    return {};
+}
+
+// A key split by a space: "u i" in u i:"text".
+Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
+    std::size_t spaces = OffsetIn(tag, at);
+    std::size_t next = tag.find_first_not_of(' ', spaces);
+    if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
+    std::size_t keyStart = OffsetIn(tag, key);
+    return Replacing(Hint::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart));
+}
+
+// A key followed by another byte than a colon: separators or options after
+// a value, spaces around the colon, an equals sign or another colon in its
+// place, a colon left out, or ui split.
+Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
+    std::size_t begin = OffsetIn(tag, key);
+    std::size_t end = begin + key.size();
+    Hint separator = Hint::None;
+    std::size_t separators = LeadingSeparators(key, &separator);
+    bool space = at[0] == ' ';
+    if (separators == key.size() && (space || at[0] == '\t')) return Replacing(separator, begin, end, {});
+    if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
+    if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
+    if (at[0] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, end, {":"}) : Mend();
+    std::size_t next = tag.find_first_not_of(' ', end);
+    if (!space || next == std::string_view::npos) return {};
+    if (tag[next] == '=') return MendEqualsSign(tag, end);
+    if (tag[next] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, next, {":"}) : Mend();
+    if (tag[next] != ':') return MendSplitKey(tag, key, at);
+    std::size_t value = tag.find_first_not_of(' ', next + 1);
+    if (value == std::string_view::npos) return {};
+    return Replacing(value > next + 1 ? Hint::SpacesAroundColon : Hint::SpaceBeforeColon, end, value, {":"});
+}
+
+// A tag that ends right after a key: separators or options after the last
+// value, or an equals sign or another colon in the key.
+Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
+    Hint separator = Hint::None;
+    std::size_t separators = LeadingSeparators(key, &separator);
+    if (separators == key.size()) return Replacing(separator, OffsetIn(tag, key), tag.size(), {});
+    if (separators > 0) return MendOptionsAfterQuote(tag, key, key.size());
+    return MendColonInKey(tag, key);
 }
 
 // The first character that can close a value opened by a quote-like one,
@@ -230,7 +391,6 @@ Character FindCloser(std::string_view value, std::size_t* offset) {
 
 // A value in quotes of another kind: 'text', “text”, «text».
 Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
-    if (!StartsWithQuoteLike(at)) return {};
     std::size_t open = OffsetIn(tag, at);
     std::size_t bodyStart = open + at.size();
     std::size_t closer = 0;
@@ -240,13 +400,90 @@ Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
                      {"\"", tag.substr(bodyStart, closer), "\""});
 }
 
-// A value opened by a double quote and closed by another kind: "text”.
-Mend MendClosingQuote(std::string_view tag, std::string_view quoted) {
-    std::size_t closer = 0;
-    Character close = FindCloser(quoted.substr(1), &closer);
-    if (close.Length == 0 || close.Value == '"') return {};
-    std::size_t at = OffsetIn(tag, quoted) + 1 + closer;
-    return Replacing(Hint::StraightQuotes, at, at + close.Length, {"\""});
+// Quotes escaped as in a Go string, as a tag copied from one has them:
+// ui:\"text\", from the value's start on.
+Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
+    constexpr std::string_view EscapedQuote = "\\\"";
+    if (tag.substr(value, 2) != EscapedQuote) return {};
+    std::size_t body = value + 2;
+    for (std::size_t at = tag.find(EscapedQuote, body); at != std::string_view::npos;
+         at = tag.find(EscapedQuote, at + 1)) {
+        std::size_t after = at + 2;
+        if (after == tag.size() || tag[after] == ' ') {
+            return Replacing(Hint::EscapedQuotes, value, after, {"\"", tag.substr(body, at - body), "\""});
+        }
+    }
+    return {};
+}
+
+// A value without quotes, up to the next space: ui:text, ui:text,required,
+// or one whose opening quote alone is missing, ui:text".
+Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
+    std::size_t end = std::min(tag.find(' ', value), tag.size());
+    std::string_view text = tag.substr(value, end - value);
+    std::size_t quote = text.find('"');
+    if (quote != std::string_view::npos) {
+        if (quote + 1 != text.size() || quote == 0) return {};
+        return Replacing(Hint::UnquotedValue, value, value, {"\""});
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (IsQuoteLike(c.Value) || c.Value == '\\' || c.Value == '=') return {};
+        // A mark that combines would sit on the opening quote.
+        if (at == 0 && platform::ColumnWidth(c.Value) == 0) return {};
+        at += c.Length;
+    }
+    return Replacing(Hint::UnquotedValue, value, end, {"\"", text, "\""});
+}
+
+// A value that does not start with a double quote: quotes of another kind,
+// spaces after the colon, a second colon, escaped quotes, or no quotes.
+Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
+    std::size_t value = OffsetIn(tag, at);
+    if (StartsWithQuoteLike(at)) return MendOpeningQuote(tag, at);
+    if (at[0] == ' ' || at[0] == ':') {
+        std::size_t next = tag.find_first_not_of(at[0], value);
+        if (next == std::string_view::npos) return {};
+        return Replacing(at[0] == ' ' ? Hint::SpaceAfterColon : Hint::DoubledColon, value, next, {});
+    }
+    if (at[0] == '\\') return MendEscapedQuotes(tag, value);
+    return MendUnquotedValue(tag, value);
+}
+
+// Whether text starts with a space and a plain key and its colon.
+bool StartsWithSpacedKey(std::string_view text) {
+    std::size_t key = text.find_first_not_of(' ');
+    if (key == 0 || key == std::string_view::npos) return false;
+    std::size_t colon = text.find(':', key);
+    return colon != std::string_view::npos && IsPlainKey(text.substr(key, colon - key));
+}
+
+// A value opened by a double quote and not closed: closed by a quote of
+// another kind, before the next key or at the end, or not at all. Quotes of
+// another kind in pairs are the value's own, as in label=“Name”.
+Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_view quoted) {
+    std::string_view body = quoted.substr(1);
+    std::size_t bodyStart = OffsetIn(tag, body);
+    // A quote of another kind before the next key closes the value.
+    for (std::size_t at = 0; at < body.size();) {
+        Character c = FrontCharacter(body.substr(at));
+        if (IsQuoteLike(c.Value) && !IsApostrophe(body, at, c) && StartsWithSpacedKey(body.substr(at + c.Length))) {
+            return Replacing(Hint::StraightQuotes, bodyStart + at, bodyStart + at + c.Length, {"\""});
+        }
+        at += c.Length;
+    }
+    std::size_t end = body.find_last_not_of(' ') + 1;
+    std::string_view place;
+    if (end == 0 || !FindClosingQuotePlace(body.substr(0, end), &place)) return {};
+    std::size_t at = OffsetIn(tag, place);
+    if (!place.empty()) return Replacing(Hint::StraightQuotes, at, at + place.size(), {"\""});
+    // An escaped quote may be the one meant to close it, and a key after a
+    // space the next entry.
+    if (body.find("\\\"") != std::string_view::npos || body[end - 1] == '\\') return {};
+    for (std::size_t space = body.find(' '); space != std::string_view::npos; space = body.find(' ', space + 1)) {
+        if (StartsWithSpacedKey(body.substr(space))) return {};
+    }
+    return Replacing(Hint::MissingClosingQuote, at, at, {"\""}, key);
 }
 
 // A value in backquotes, which end the tag: in ui:`text`, the tag is ui:
@@ -261,21 +498,18 @@ Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
                      {"\"", afterTag.substr(0, valueEnd), "\"", afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1)});
 }
 
-// A key split by a space: "u i" in u i:"text".
-Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
-    std::size_t spaces = OffsetIn(tag, at);
-    std::size_t next = tag.find_first_not_of(' ', spaces);
-    if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
-    std::size_t keyStart = OffsetIn(tag, key);
-    return Replacing(Hint::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart));
-}
-
 // The mend for the fault of tag, when it shows a usual mistake. afterTag is
 // what follows the tag's closing backquote in its line, for a value put in
 // backquotes; only the tag as the line holds it ends there.
 Mend FindMend(const Failure& failure, std::string_view tag, std::string_view afterTag) {
     std::string_view key = failure.Key;
     std::string_view at = failure.At;
+    OpenValue open;
+    if (FindValueLeftOpen(tag, failure, &open)) {
+        std::size_t gap = OffsetIn(tag, open.Gap);
+        Hint kind = open.Gap.empty() ? Hint::MissingClosingQuote : Hint::StraightQuotes;
+        return Replacing(kind, gap, gap + open.Gap.size(), {"\""}, open.Key);
+    }
     switch (failure.Kind) {
         case Fault::TagEmpty:
         case Fault::TagOnlySpaces:
@@ -283,22 +517,11 @@ Mend FindMend(const Failure& failure, std::string_view tag, std::string_view aft
         case Fault::TagNoKey:
             if (at[0] != '\t') return {};
             return Replacing(Hint::TabBetweenEntries, OffsetIn(tag, at), OffsetIn(tag, at) + 1, {" "});
-        case Fault::TagNoColon: {
-            if (key.find_first_not_of(",;") == std::string_view::npos && (at[0] == ' ' || at[0] == '\t')) {
-                return Replacing(SeparatorHint(key[0]), OffsetIn(tag, key), OffsetIn(tag, at), {});
-            }
-            Mend mend = MendEquals(tag, key);
-            return mend.Kind != Hint::None || at[0] != ' ' ? mend : MendSplitKey(tag, key, at);
-        }
-        case Fault::TagEndAfterKey:
-            // A separator after the last entry.
-            if (key.find_first_not_of(",;") == std::string_view::npos) {
-                return Replacing(SeparatorHint(key[0]), OffsetIn(tag, key), tag.size(), {});
-            }
-            return MendEquals(tag, key);
+        case Fault::TagNoColon: return MendNoColon(tag, key, at);
+        case Fault::TagEndAfterKey: return MendEndAfterKey(tag, key);
         case Fault::TagEndAfterColon: return afterTag.data() == nullptr ? Mend() : MendBackquotes(tag, afterTag);
-        case Fault::TagNoOpeningQuote: return MendOpeningQuote(tag, at);
-        case Fault::TagNoClosingQuote: return MendClosingQuote(tag, at);
+        case Fault::TagNoOpeningQuote: return MendNoOpeningQuote(tag, at);
+        case Fault::TagNoClosingQuote: return MendNoClosingQuote(tag, key, at);
         default: return {};
     }
 }

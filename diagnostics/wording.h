@@ -65,9 +65,21 @@ enum class Hint : unsigned char {
     CommaBetweenEntries,
     SemicolonBetweenEntries,
     TabBetweenEntries,
+    OptionsAfterQuote,
     EqualsForColon,
+    EqualsAndSpacesForColon,
+    LookAlikeColon,
+    MissingColon,
+    DoubledColon,
+    SpaceBeforeColon,
+    SpaceAfterColon,
+    SpacesAroundColon,
     StraightQuotes,
+    UnquotedValue,
+    EscapedQuotes,
+    MissingClosingQuote,
     BackquoteEndsTag,
+    UiInsideValue,
     KeyBehindSpace,
     KeyInOtherCase,
     KeyMisspelt,
@@ -76,5 +88,14 @@ enum class Hint : unsigned char {
 };
 
 std::string_view HintText(Hint hint);
+
+// How an explanation tells a fault whose mistake stands before the bytes
+// where the tag reader stopped, with {key} the key of the entry at fault and
+// {next} the key after it.
+enum class Account : unsigned char {
+    ValueLeftOpen,
+};
+
+std::string_view AccountText(Account account);
 
 }  // namespace diagnostics

@@ -57,6 +57,8 @@ TEST(DescribeTagFailure, NamesCharactersAndQuotesKeys) {
         {"A int `ui:\u200bx`", "the value of \"ui\" must be in double quotes, found U+200B"},
         {"A int `ui:\xc2\x9bx`", "the value of \"ui\" must be in double quotes, found U+009B"},
         {"A int `ui:\u00a0\"x\"`", "the value of \"ui\" must be in double quotes, found U+00A0"},
+        // A mark that combines would sit on what stands before it.
+        {"A int `ui:\u0301x`", "the value of \"ui\" must be in double quotes, found U+0301"},
         // A byte that starts no valid character stays a byte.
         {"A int `ui:\xe2\x80x`", "the value of \"ui\" must be in double quotes, found the byte \\xe2"},
         // Keys are quoted, with a backslash doubled and invalid bytes escaped.
@@ -66,6 +68,14 @@ TEST(DescribeTagFailure, NamesCharactersAndQuotesKeys) {
         {"A int `ui :\"x\"`",
          R"(the key "ui" must be followed by a colon, found a space: no space may stand between a key and its colon)"},
         {"A int `u i:\"x\"`", R"(the key "u" must be followed by a colon, found a space)"},
+        // A value left open is told where its quote belongs, not where the
+        // reader stops, whichever fault it stops at.
+        {"A int `ui:\"a json:\"b\"`", R"(the value of "ui" has no closing double quote before the key "json")"},
+        {"A int `ui:\"a json:\"b\"c\"`", R"(the value of "ui" has no closing double quote before the key "json")"},
+        {"A int `ui:\"a json:\"b:c\"`", R"(the value of "ui" has no closing double quote before the key "json")"},
+        // Not where what follows the key would not read either.
+        {"A int `ui:\"a json:\"b`",
+         R"(the key "b" must be followed by a colon and a double-quoted value, but the tag ends here)"},
     };
     for (const Named& c : cases) {
         EXPECT_EQ(Describe(c.Line).Explanation, c.Explanation) << "line: " << Escaped(c.Line);
@@ -150,9 +160,44 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         {"A int `uI:\"x\"`", "write the key \"uI\" in lower case: `ui:\"x\"`", "[]\n"},
         {"A int `UJ:\"x\"`", "\"UJ\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
         {"A int `\xc3\xbci:\"x\"`", "\"\xc3\xbci\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        // Each kind of mistake is named once.
+        {"A int `json:\\\"x\\\" ui:\\\"text\\\"`",
+         "write the double quotes without backslashes: `json:\"x\" ui:\"text\"`", "[]\n"},
+        {"A int `ui :text`", "write the colon right after the key; write the value in double quotes: `ui:\"text\"`",
+         "[]\n"},
+        {"A int `ui:\"a\" json:\"b\",xml:\"c\" x:\"y`",
+         "close the value of \"x\" with a double quote; entries are separated by spaces, not commas: `ui:\"a\" "
+         "json:\"b\" xml:\"c\" x:\"y\"`",
+         "[]\n"},
+        // The closing quote goes before trailing spaces, and in place of a
+        // quote of another kind only where that one pairs with none.
+        {"A int `ui:\"text,x `", "close the value of \"ui\" with a double quote: `ui:\"text,x\" `", "[x]\n"},
+        {"A int `ui:\"it\u2019s,x`", "close the value of \"ui\" with a double quote: `ui:\"it\u2019s,x\"`", "[x]\n"},
+        {"A int `ui:\"a,label=\u201cName\u201d json:\"x\"`",
+         "close the value of \"ui\" with a double quote: `ui:\"a,label=\u201cName\u201d\" json:\"x\"`",
+         "[label=\u201cName\u201d]\n"},
+        // Separators of other scripts, and one at the end of the tag.
+        {"A int `json:\"a\"\u3001ui:\"x\"`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"x\"`",
+         "[]\n"},
+        {"A int `json:\"a\"\u037eui:\"x\"`", "entries are separated by spaces, not semicolons: `json:\"a\" ui:\"x\"`",
+         "[]\n"},
+        {"A int `json:\"a\"\uff0c`",
+         "entries are separated by spaces, not commas; add a ui entry: `json:\"a\" ui:\"text\"`", "[]\n"},
+        // Other look-alike colons.
+        {"A int `ui\u2236\"x,y\"`", "put a plain colon in place of U+2236: `ui:\"x,y\"`", "[y]\n"},
+        {"A int `ui\ua789\"x\"`", "put a plain colon in place of U+A789: `ui:\"x\"`", "[]\n"},
+        // The other doubled and dropped letters.
+        {"A int `uui:\"x\"`", "\"uui\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        {"A int `I:\"x\"`", "\"I\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        // A key behind another space, not ui, is mended too once ui reads.
+        {"A int `ui:\"a\" json:\"b\"\u00a0xml:\"c\" x:'d'`",
+         "write the value in straight double quotes; U+00A0 is not a plain space, so the key is \"\\u00a0xml\": "
+         "`ui:\"a\" json:\"b\" xml:\"c\" x:\"d\"`",
+         "[]\n"},
         // Keys near ui that are keys of their own are kept.
         {"A int `uri:\"id\" di:\"1\"`", "add a ui entry: `uri:\"id\" di:\"1\" ui:\"text\"`", "[]\n"},
         {"A int `json:\"a\"   `", "add a ui entry: `json:\"a\" ui:\"text\"`", "[]\n"},
+        {"A int `json:\"gui:x\"`", "add a ui entry: `json:\"gui:x\" ui:\"text\"`", "[]\n"},
         // A commented-out line, whatever its tag's fault.
         {"// A int `ui:text`",
          "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or "
@@ -167,6 +212,24 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         {"A int `json:\"\x01\"`", "", ""},
         {"A int `json:\"" + longValue + "\"`", "", ""},
         {"A int `ui:`text`", "", ""},
+        // No hint where the place of a missing quote is not sure.
+        {"A int `ui:\"`", "", ""},
+        {"A int `ui:\"C:\\`", "", ""},
+        {"A int `ui:\"text\u201d,required`", "", ""},
+        {"A int `ui:\"a\u201cb json:\"x\"`", "", ""},
+        // No hint for a value without quotes that holds quotes, an escape or
+        // an equals sign.
+        {"A int `ui:te\"xt\"`", "", ""},
+        {"A int `ui:a\\nb`", "", ""},
+        {"A int `ui:=text`", "", ""},
+        {"A int `ui:text\u201d`", "", ""},
+        // No hint for options after a space, or for a comma and a space
+        // before a word that is no entry.
+        {"A int `ui:\"text\" ,required`", "", ""},
+        {"A int `json:\"a\", omitempty`", "", ""},
+        // No hint where a key looks like ui made by a mistake of no rule.
+        {"A int `'ui':\"text\"`", "", ""},
+        {"A int `ui-:\"text\"`", "", ""},
         // No hint where two keys could each be the ui entry meant.
         {"A int `Ui:\"a\" UI:\"b\"`", "", ""},
         {"A int `iu:\"a\" json:\"b\",ui:\"c\"`", "", ""},
