@@ -450,12 +450,14 @@ Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
     return MendUnquotedValue(tag, value);
 }
 
-// Whether text starts with a space and a plain key and its colon.
+// Whether text starts with a space and a plain key and its colon. Only the
+// key's own bytes are read, so that a value of many spaces costs no more.
 bool StartsWithSpacedKey(std::string_view text) {
     std::size_t key = text.find_first_not_of(' ');
     if (key == 0 || key == std::string_view::npos) return false;
-    std::size_t colon = text.find(':', key);
-    return colon != std::string_view::npos && IsPlainKey(text.substr(key, colon - key));
+    std::size_t end = key;
+    while (end < text.size() && IsPlainKey(text.substr(end, 1))) ++end;
+    return end > key && end < text.size() && text[end] == ':';
 }
 
 // A value opened by a double quote and not closed: closed by a quote of

@@ -692,6 +692,12 @@ TEST(FailureReport, GivesAHelpLineForAUsualMistake) {
 
 TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
     const std::string wide = "\tName map[string]" + std::string(183, 'a') + " `json:\"x\"` " + std::string(200, 'b');
+    // Letters with a mark that combines: 2 characters, 1 column.
+    auto accented = [](int count) {
+        std::string letters;
+        for (int i = 0; i < count; ++i) letters += "e\u0301";
+        return letters;
+    };
     ExpectReports({
         {"an escape sequence and invalid UTF-8 are shown escaped",
          StructWith("\tA\x1b[31m\xff\xc2\x9b int `json:\"x\"` // \xe2\x80\xae"), "",
@@ -719,6 +725,18 @@ TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
              std::string(24 + 3 + 40, ' ') +
              "^~~~~~~~~~\n"
              "help: add a ui entry: `json:\"x\" ui:\"text\"`\n"},
+        {"a window over accented letters starts on a letter, never on the mark after it",
+         StructWith("\tName string `json:\"" + accented(80) + "\" ui:x`"), "",
+         "panic: bad syntax for struct tag value\n"
+         "a.go:2:266: the value of \"ui\" must be in double quotes, found 'x'\n"
+         "    2 |     Name string `json:\"e\u0301..." +
+             accented(69) +
+             "\" ui:x`\n"
+             "      | " +
+             std::string(24 + 3 + 69 + 2, ' ') +
+             "~~~^\n"
+             "help: write the value in double quotes: `json:\"" +
+             accented(80) + "\" ui:\"x\"`\n"},
         {"crlf lines count once and lose their carriage return",
          "package a\r\n\r\ntype User struct {\r\n\tA int `ui:\"a,b\"`\r\n\tB int `ui:x`\r\n}\r\n", "[b]\n",
          "panic: bad syntax for struct tag value\n"
