@@ -126,9 +126,10 @@ std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
 }
 
 bool HoldsSeparator(std::string_view text) {
-    Hint kind = Hint::None;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (LeadingSeparators(text.substr(at), &kind) > 0) return true;
+    for (std::size_t at = 0; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (SeparatorHint(c.Value) != Hint::None) return true;
+        at += c.Length;
     }
     return false;
 }
@@ -509,8 +510,8 @@ Mend FindMend(const Failure& failure, std::string_view tag, std::string_view aft
     OpenValue open;
     if (FindValueLeftOpen(tag, failure, &open)) {
         std::size_t gap = OffsetIn(tag, open.Gap);
-        Hint kind = open.Gap.empty() ? Hint::MissingClosingQuote : Hint::StraightQuotes;
-        return Replacing(kind, gap, gap + open.Gap.size(), {"\""}, open.Key);
+        if (!open.Gap.empty()) return Replacing(Hint::StraightQuotes, gap, gap + open.Gap.size(), {"\""});
+        return Replacing(Hint::MissingClosingQuote, gap, gap, {"\""}, open.Key);
     }
     switch (failure.Kind) {
         case Fault::TagEmpty:

@@ -140,6 +140,8 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         // Every mistake of the tag is mended, and each kind is named once.
         {"A int `ui:\"a,b\u201d json:\u201dc\u201d`",
          "write the value in straight double quotes: `ui:\"a,b\" json:\"c\"`", "[b]\n"},
+        {"A int `ui:\"a,b\u201d json:\"c\u201d xml:\"d\"`",
+         "write the value in straight double quotes: `ui:\"a,b\" json:\"c\" xml:\"d\"`", "[b]\n"},
         {"A int `a:\"1\",b:\"2\";c:\"3\"`",
          "entries are separated by spaces, not commas; entries are separated by spaces, not semicolons; add a ui "
          "entry: `a:\"1\" b:\"2\" c:\"3\" ui:\"text\"`",
