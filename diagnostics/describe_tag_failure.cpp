@@ -38,7 +38,10 @@ Name NameOfFront(std::string_view at, std::size_t* length) {
         return Name::InvalidByte;
     }
     std::string_view character = at.substr(0, *length);
-    bool plain = ShowsAsItIs(character) && !IsOtherSpace(platform::DecodeUtf8(character));
+    char32_t c = platform::DecodeUtf8(character);
+    // A character of no width, such as a combining mark, would sit on what
+    // stands before it.
+    bool plain = ShowsAsItIs(character) && !IsOtherSpace(c) && platform::ColumnWidth(c) != 0;
     return plain ? Name::Character : Name::Unprintable;
 }
 
@@ -160,9 +163,22 @@ void AppendExplanation(TextLine* out, const Failure& failure, NotesGiven* given)
     AppendNotes(out, failure, TagInside(failure.At), given);
 }
 
+// A fault that follows a value left open, as in ui:"text json:"x", is told
+// where that value's closing quote belongs, and marked from its key there.
+bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
+    OpenValue open;
+    if (!FindValueLeftOpen(TagInside(failure.Tag), failure, &open)) return false;
+    Mark(where, open.Gap, {open.Key.data(), OffsetIn(open.Key, open.Gap) + 1});
+    AppendFilled(&where->Explanation, AccountText(Account::ValueLeftOpen), [&](TextLine* line, std::string_view name) {
+        AppendQuotedKey(line, name == "key" ? open.Key : open.NextKey);
+    });
+    return true;
+}
+
 }  // namespace
 
 void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* where) {
+    if (DescribeValueLeftOpen(failure, where)) return;
     bool markKey = !failure.Key.empty() && !IsFaultInsideValue(failure.Kind);
     if (platform::LacksUi(failure.Kind)) {
         Mark(where, failure.At.substr(0, 1), failure.At);

@@ -20,7 +20,9 @@ static_assert(static_cast<unsigned>(Note::CheckEndsAtLongLine) < 64, "a bit for 
 // "the value of "ui" has no closing double quote". A tag without a ui entry
 // is marked whole, backquotes included, as failure.At. Where the bytes at
 // fault show a usual mistake, a note follows the explanation: a rule only
-// where *given does not hold it yet, and it is added there.
+// where *given does not hold it yet, and it is added there. A fault that
+// follows a value left open, as in ui:"text json:"x", is told and marked
+// where that value's closing quote belongs, not where the reader stopped.
 void DescribeTagFailure(const platform::Failure& failure, NotesGiven* given, Diagnostic* where);
 
 // The same for a failure described alone, with every note it calls for.

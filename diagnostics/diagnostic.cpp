@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/unicode.h"
 #include "platform/unicode_escape.h"
 
 namespace diagnostics {
@@ -52,22 +53,43 @@ constexpr std::size_t HeadColumns = 24;
 constexpr std::size_t StartColumns = 20;
 constexpr std::string_view Ellipsis = "...";
 
-// How the character at the front of s (not empty) is shown in an echo,
-// where a tab is as wide as it is in the file.
-ShownCharacter ShowInLine(std::string_view s) {
-    if (s[0] != '\t') return ShowFront(s);
-    ShownCharacter shown;
-    std::memset(shown.Text, ' ', TabColumns);
-    shown.TextSize = shown.Columns = TabColumns;
+// The escape that shows a character of no width, \uHHHH or \UHHHHHHHH, as
+// wide as its text.
+ShownCharacter Escaped(ShownCharacter shown, char32_t c) {
+    static const char hex[] = "0123456789abcdef";
+    int digits = c > 0xFFFF ? 8 : 4;
+    shown.Text[0] = '\\';
+    shown.Text[1] = digits == 8 ? 'U' : 'u';
+    shown.TextSize = 2;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[c >> shift & 15];
+    shown.Columns = shown.TextSize;
     return shown;
 }
 
-// Calls visit(at, shown) for each character of line that starts in [begin,
-// end), begin being the start of one, until visit returns false.
+// How the character at offset at of the marked line is shown in an echo,
+// where a tab is as wide as it is in the file. A character of no width, such
+// as a combining mark, is shown as its escape where the caret is, so that the
+// caret has a column under it, and at the start of the line, where it would
+// sit on the gutter.
+ShownCharacter ShowInLine(const MarkedLine& marked, std::size_t at) {
+    std::string_view s = marked.Line.substr(at);
+    if (s[0] == '\t') {
+        ShownCharacter shown;
+        std::memset(shown.Text, ' ', TabColumns);
+        shown.TextSize = shown.Columns = TabColumns;
+        return shown;
+    }
+    ShownCharacter shown = ShowFront(s);
+    if (shown.Columns != 0 || (at != marked.Caret && at != 0)) return shown;
+    return Escaped(shown, platform::DecodeUtf8(s.substr(0, shown.Length)));
+}
+
+// Calls visit(at, shown) for each character of the line that starts in
+// [begin, end), begin being the start of one, until visit returns false.
 template <typename Visit>
-void ForEachCharacter(std::string_view line, std::size_t begin, std::size_t end, Visit visit) {
+void ForEachCharacter(const MarkedLine& marked, std::size_t begin, std::size_t end, Visit visit) {
     for (std::size_t at = begin; at < end;) {
-        ShownCharacter shown = ShowInLine(line.substr(at));
+        ShownCharacter shown = ShowInLine(marked, at);
         if (!visit(at, shown)) return;
         at += shown.Length;
     }
@@ -97,7 +119,7 @@ bool FitsIn(std::size_t columns, std::size_t bytes, Room room) {
 }
 
 // The longest stretch from begin that ends by limit and fits in room.
-Stretch Prefix(std::string_view line, std::size_t begin, std::size_t limit, Room room) {
+Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Room room) {
     Stretch stretch{begin, begin, 0, 0};
     ForEachCharacter(line, begin, limit, [&](std::size_t at, const ShownCharacter& shown) {
         if (!FitsIn(stretch.Columns + shown.Columns, stretch.Bytes + shown.TextSize, room)) return false;
@@ -109,13 +131,13 @@ Stretch Prefix(std::string_view line, std::size_t begin, std::size_t limit, Room
     return stretch;
 }
 
-Stretch Measure(std::string_view line, std::size_t begin, std::size_t end) {
+Stretch Measure(const MarkedLine& line, std::size_t begin, std::size_t end) {
     return Prefix(line, begin, end, {SIZE_MAX, SIZE_MAX});
 }
 
 // The longest stretch that ends at end, begins at lowest or after and fits
 // in room.
-Stretch Suffix(std::string_view line, std::size_t lowest, std::size_t end, Room room) {
+Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room room) {
     Stretch stretch = Measure(line, lowest, end);
     ForEachCharacter(line, lowest, end, [&](std::size_t at, const ShownCharacter& shown) {
         if (FitsIn(stretch.Columns, stretch.Bytes, room)) return false;
@@ -132,7 +154,7 @@ Stretch Suffix(std::string_view line, std::size_t lowest, std::size_t end, Room 
 Stretch CaretCharacter(const MarkedLine& marked) {
     std::size_t size = marked.Line.size();
     Stretch caret{size, size, 1, 0};
-    ForEachCharacter(marked.Line, 0, size, [&](std::size_t at, const ShownCharacter& shown) {
+    ForEachCharacter(marked, 0, size, [&](std::size_t at, const ShownCharacter& shown) {
         if (at + shown.Length <= marked.Caret) return true;
         caret = {at, at + shown.Length, shown.Columns, shown.TextSize};
         return false;
@@ -140,14 +162,28 @@ Stretch CaretCharacter(const MarkedLine& marked) {
     return caret;
 }
 
+// The stretch without the characters of no width at its start, which would
+// sit on the ellipsis before it.
+Stretch WithoutLeadingMarks(const MarkedLine& line, Stretch stretch) {
+    ForEachCharacter(line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
+        if (shown.Columns != 0) return false;
+        stretch.Begin = at + shown.Length;
+        stretch.Bytes -= shown.TextSize;
+        return true;
+    });
+    return stretch;
+}
+
 // The window around the caret, from lowest on: the caret's character,
 // LeftContext columns before it where the line has them, as much after it as
-// the room leaves, and what is still left before it.
-Stretch WindowAround(std::string_view line, const Stretch& caret, std::size_t lowest, Room room) {
+// the room leaves, and what is still left before it. Where the window does
+// not reach lowest, it starts on a character that has a width.
+Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t lowest, Room room) {
     room = Less(room, caret);
     Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
-    Stretch right = Prefix(line, caret.End, line.size(), Less(room, left));
+    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, left));
     left = Suffix(line, lowest, caret.Begin, Less(room, right));
+    if (left.Begin > lowest) left = WithoutLeadingMarks(line, left);
     return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
             left.Bytes + caret.Bytes + right.Bytes};
 }
@@ -208,7 +244,7 @@ struct MarkedEcho {
 };
 
 void AppendStretch(MarkedEcho* out, const Stretch& stretch) {
-    ForEachCharacter(out->Marked.Line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
+    ForEachCharacter(out->Marked, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
         AppendShown(out->Echo, shown);
         if (AppendMark(out->Marker, out->Marked, at, shown)) out->MarkerEnd = out->Marker->Size;
         return true;
@@ -237,12 +273,12 @@ void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine*
     Room room{EchoColumns, TextLine::Capacity - echo->Size - 2 * Ellipsis.size()};
 
     Stretch caret = CaretCharacter(marked);
-    Stretch whole = Measure(line, 0, line.size());
+    Stretch whole = Measure(marked, 0, line.size());
     Stretch head{0, 0, 0, 0};
     Stretch window = whole;
     if (!FitsIn(whole.Columns + (caret.Begin == line.size() ? 1 : 0), whole.Bytes, room)) {
-        head = Prefix(line, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
-        window = WindowAround(line, caret, head.End, Less(room, head));
+        head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
+        window = WindowAround(marked, caret, head.End, Less(room, head));
     }
     if (window.Begin == head.End) {
         AppendStretch(&out, {0, window.End});
@@ -263,8 +299,10 @@ void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine*
 
 void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine* echo) {
     AppendGutter(echo, lineNumber, true);
-    Stretch start = Prefix(line, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Size - Ellipsis.size()});
-    ForEachCharacter(line, 0, start.End,
+    // Nothing is marked: the caret is past the line's end.
+    MarkedLine unmarked{line, line.size(), line.size(), line.size()};
+    Stretch start = Prefix(unmarked, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Size - Ellipsis.size()});
+    ForEachCharacter(unmarked, 0, start.End,
                      [&](std::size_t, const ShownCharacter& shown) { return AppendShown(echo, shown); });
     if (start.End < line.size()) Append(echo, Ellipsis);
 }

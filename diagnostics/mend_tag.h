@@ -5,10 +5,36 @@
 
 namespace diagnostics {
 
-// The help line of a failed tag, when its fault shows a usual mistake: the
-// tag mended, one mistake at a time, until it reads with a ui entry, or only
-// words for a commented-out line. Appends nothing when the mistake is not
-// sure or the mended tag would not show as it is.
+// The help line of a failed tag, when its fault shows a usual mistake: what
+// each mistake is, and the tag mended, or only words for a commented-out
+// line. Appends nothing when the mistake is not sure, or the help line would
+// not show as it is or would not fit whole.
+//
+// A tag is mended one usual mistake at a time, each mend the smallest edit
+// at the fault or next to it, until the tag reader accepts the tag with a ui
+// entry and no key that a mistake made is left. A mend keeps every character
+// of each value that the mistake did not touch; leaves no key that the
+// mistake made (",ui", "，ui", ",omitempty", "uii"); repeats no value; and
+// is not made where two different edits would each do and neither is
+// clearly the mistake, such as two keys that could each be ui. The mistakes,
+// at most three kinds of them, are each named once.
+//
+// The usual mistakes, as the tag reader meets them:
+//   - between entries: a comma or a semicolon, plain, full-width or of
+//     another script, or a tab, where a space belongs;
+//   - after a value: its options written after its closing quote,
+//     ui:"text",required;
+//   - between a key and its value: an equals sign, with spaces around it or
+//     not; a colon of another kind (U+FF1A); a second colon; no colon; a
+//     space before or after the colon;
+//   - around a value: quotes of another kind; no quotes, with options or
+//     not; no opening quote; quotes escaped as in a Go string; backquotes,
+//     which end the tag; no closing quote, at the end of the tag or before
+//     the next key, or a closing quote of another kind there;
+//   - in a tag without a ui entry: ui in another case, misspelt, doubled,
+//     with a letter dropped, split by a space or behind a space of another
+//     kind; ui written inside another entry's value; or else a ui entry
+//     added, where no key or value looks like ui.
 void MendTag(const platform::Failure& failure, TextLine* help);
 
 }  // namespace diagnostics

@@ -47,7 +47,7 @@ void AppendNote(TextLine* out, Note note, std::uint64_t count = 0, int errnum = 
 
 // A line too long to show whole: its number and the first of its columns,
 // enough to find where it starts.
-void DescribeLineTooLong(std::string_view line, LineNumber number, Diagnostic* where) {
+[[gnu::noinline]] void DescribeLineTooLong(std::string_view line, LineNumber number, Diagnostic* where) {
     where->Line = number;
     where->Column = platform::MaxLineBuffer;
     AppendFilled(&where->Explanation, platform::ExplanationOf(Fault::LineTooLong),

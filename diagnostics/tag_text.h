@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "diagnostics/text_line.h"
+#include "platform/failure.h"
 
 namespace diagnostics {
 
@@ -31,6 +32,44 @@ std::size_t OffsetIn(std::string_view text, std::string_view part);
 // enough to fit a line.
 bool ShowsAsItIs(std::string_view bytes);
 
+// Characters taken for quotes: the single quote, the curly quotes, the
+// guillemets, and the accents and primes that stand in for a backquote.
+bool IsQuoteLike(char32_t c);
+
+// Whether c, at offset at of text, is an apostrophe and not a quote: a
+// single quote or a right single quote between two characters of a word,
+// as in it’s.
+bool IsApostrophe(std::string_view text, std::size_t at, Character c);
+
+// Where the closing double quote of a value belongs after its text: in
+// place of the quote of another kind that ends it, unless that one closes a
+// pair of the text's own, as in label=“Name”, or else, as an empty view,
+// right after the text. False where a quote of another kind that pairs with
+// none stands inside the text, and the place is not sure.
+bool FindClosingQuotePlace(std::string_view text, std::string_view* place);
+
+// Whether key is a key as people write them: ASCII letters, digits, '_',
+// '-' and '.', one or more.
+bool IsPlainKey(std::string_view key);
+
+// A value left open before the next entry, as in ui:"text json:"x": the
+// double quote meant to open json's value closes ui's, and what follows it
+// is read as a key, where the tag reader stops.
+struct OpenValue {
+    std::string_view Key;  // the key of the value left open: ui
+    // Where its closing quote belongs: the quote of another kind that it
+    // ends with, or none, after its text.
+    std::string_view Gap;
+    std::string_view NextKey;  // the key that the value ends with: json
+};
+
+// Finds the value left open before the fault of failure in tag: the entry
+// before the fault's key (or the byte at fault, where there is no key) is
+// closed right before it; its value ends with a space, a plain key and a
+// colon; and what stands from that key on reads as an entry. The views of
+// failure point into tag.
+bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, OpenValue* found);
+
 // Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
 
@@ -39,5 +78,8 @@ bool IsUiInAnyCase(std::string_view key);
 // than the plain one are among what AppendEscaped shows as \uHHHH, so that
 // " ui" shows what it holds.
 void AppendQuotedKey(TextLine* out, std::string_view key);
+
+// How many bytes AppendQuotedKey appends for key where there is room.
+std::size_t QuotedKeySize(std::string_view key);
 
 }  // namespace diagnostics

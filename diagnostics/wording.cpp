@@ -38,18 +38,35 @@ constexpr std::string_view Notes[] = {
 // In the order of Hint.
 constexpr std::string_view Hints[] = {
     "",
-    "entries are separated by spaces, not commas: {tag}",
-    "entries are separated by spaces, not semicolons: {tag}",
-    "put a space in place of the tab: {tag}",
-    "a colon, not an equals sign, stands between a key and its value: {tag}",
-    "write the value in straight double quotes: {tag}",
-    "the backquote before the value ends the tag; write the value in double quotes: {tag}",
-    R"({char} is not a plain space, so the key is {key}, not "ui": {tag})",
-    "write the key {key} in lower case: {tag}",
-    R"({key} looks like "ui" misspelt: {tag})",
-    "add a ui entry: {tag}",
+    "entries are separated by spaces, not commas",
+    "entries are separated by spaces, not semicolons",
+    "put a space in place of the tab",
+    "write the options inside the double quotes",
+    "a colon, not an equals sign, stands between a key and its value",
+    "a colon, with no space around it, stands between a key and its value",
+    "put a plain colon in place of {char}",
+    "write a colon between the key and its value",
+    "write one colon after the key",
+    "write the colon right after the key",
+    "write the value right after the colon",
+    "write the colon right after the key, and the value right after the colon",
+    "write the value in straight double quotes",
+    "write the value in double quotes",
+    "write the double quotes without backslashes",
+    "close the value of {key} with a double quote",
+    "the backquote before the value ends the tag, so write the value in double quotes",
+    "write ui as an entry of its own, not inside the value of {key}",
+    "{char} is not a plain space, so the key is {key}",
+    "write the key {key} in lower case",
+    R"({key} looks like "ui" misspelt)",
+    "add a ui entry",
     "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or "
     "the backquotes in it",
+};
+
+// In the order of Account.
+constexpr std::string_view Accounts[] = {
+    "the value of {key} has no closing double quote before the key {next}",
 };
 
 // In the order of Name.
@@ -72,6 +89,7 @@ constexpr std::string_view Names[] = {
 static_assert(static_cast<std::size_t>(Note::CheckEndsAtLongLine) + 1 == std::size(Notes), "a text for every note");
 static_assert(static_cast<std::size_t>(Hint::CommentedOutLine) + 1 == std::size(Hints), "a text for every hint");
 static_assert(static_cast<std::size_t>(Name::MoreKeys) + 1 == std::size(Names), "a text for every name");
+static_assert(static_cast<std::size_t>(Account::ValueLeftOpen) + 1 == std::size(Accounts), "a text for every account");
 
 }  // namespace
 
@@ -85,6 +103,10 @@ std::string_view NameText(Name name) {
 
 std::string_view HintText(Hint hint) {
     return Hints[static_cast<std::size_t>(hint)];
+}
+
+std::string_view AccountText(Account account) {
+    return Accounts[static_cast<std::size_t>(account)];
 }
 
 }  // namespace diagnostics

@@ -58,19 +58,31 @@ enum class Name : unsigned char {
 
 std::string_view NameText(Name name);
 
-// A help line for a fault of a struct tag, given where a usual mistake is
-// recognised, with the places where the particulars go: {tag} the tag as it
-// reads when mended, backquotes included, {key} the key at fault, {char}
-// the character at fault as U+XXXX. A hint that proposes a tag is given
-// only when the tag reader accepts that tag.
+// What a help line says of one usual mistake of a struct tag, with the
+// places where the particulars go: {key} the key at fault, {char} the
+// character at fault as U+XXXX. A help line says this of each mistake that
+// it mends, and then shows the tag mended; it is given only when the tag
+// reader accepts that tag with a ui entry. CommentedOutLine stands alone.
 enum class Hint : unsigned char {
     None,
     CommaBetweenEntries,
     SemicolonBetweenEntries,
     TabBetweenEntries,
+    OptionsAfterQuote,
     EqualsForColon,
+    EqualsAndSpacesForColon,
+    LookAlikeColon,
+    MissingColon,
+    DoubledColon,
+    SpaceBeforeColon,
+    SpaceAfterColon,
+    SpacesAroundColon,
     StraightQuotes,
+    UnquotedValue,
+    EscapedQuotes,
+    MissingClosingQuote,
     BackquoteEndsTag,
+    UiInsideValue,
     KeyBehindSpace,
     KeyInOtherCase,
     KeyMisspelt,
@@ -79,5 +91,14 @@ enum class Hint : unsigned char {
 };
 
 std::string_view HintText(Hint hint);
+
+// How an explanation tells a fault whose mistake stands before the bytes
+// where the tag reader stopped, with {key} the key of the entry at fault and
+// {next} the key after it.
+enum class Account : unsigned char {
+    ValueLeftOpen,
+};
+
+std::string_view AccountText(Account account);
 
 }  // namespace diagnostics

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ TEST(DescribeTagFailure, NamesCharactersAndQuotesKeys) {
         {"A int `ui:\u200bx`", "the value of \"ui\" must be in double quotes, found U+200B"},
         {"A int `ui:\xc2\x9bx`", "the value of \"ui\" must be in double quotes, found U+009B"},
         {"A int `ui:\u00a0\"x\"`", "the value of \"ui\" must be in double quotes, found U+00A0"},
+        // A mark that combines would sit on what stands before it.
+        {"A int `ui:\u0301x`", "the value of \"ui\" must be in double quotes, found U+0301"},
         // A byte that starts no valid character stays a byte.
         {"A int `ui:\xe2\x80x`", "the value of \"ui\" must be in double quotes, found the byte \\xe2"},
         // Keys are quoted, with a backslash doubled and invalid bytes escaped.
@@ -65,6 +68,14 @@ TEST(DescribeTagFailure, NamesCharactersAndQuotesKeys) {
         {"A int `ui :\"x\"`",
          R"(the key "ui" must be followed by a colon, found a space: no space may stand between a key and its colon)"},
         {"A int `u i:\"x\"`", R"(the key "u" must be followed by a colon, found a space)"},
+        // A value left open is told where its quote belongs, not where the
+        // reader stops, whichever fault it stops at.
+        {"A int `ui:\"a json:\"b\"`", R"(the value of "ui" has no closing double quote before the key "json")"},
+        {"A int `ui:\"a json:\"b\"c\"`", R"(the value of "ui" has no closing double quote before the key "json")"},
+        {"A int `ui:\"a json:\"b:c\"`", R"(the value of "ui" has no closing double quote before the key "json")"},
+        // Not where what follows the key would not read either.
+        {"A int `ui:\"a json:\"b`",
+         R"(the key "b" must be followed by a colon and a double-quoted value, but the tag ends here)"},
     };
     for (const Named& c : cases) {
         EXPECT_EQ(Describe(c.Line).Explanation, c.Explanation) << "line: " << Escaped(c.Line);
@@ -73,56 +84,182 @@ TEST(DescribeTagFailure, NamesCharactersAndQuotesKeys) {
 
 struct Hinted {
     std::string Line;
-    std::string Help;  // empty: no help line
+    std::string Help;     // empty: no help line
+    std::string Options;  // what the line writes with the tag that the help line shows
 };
+
+// The line with its tag (from its first backquote to the next) replaced by
+// the one that the help line shows, from the backquote that opens it to the
+// end of the help; nothing when the help shows no tag.
+std::optional<std::string> MendedLine(const std::string& line, const std::string& help) {
+    std::size_t shown = help.find('`');
+    std::size_t open = line.find('`');
+    std::size_t close = line.find('`', open + 1);
+    if (shown == std::string::npos || close == std::string::npos) return std::nullopt;
+    return line.substr(0, open) + help.substr(shown) + line.substr(close + 1);
+}
+
+// What the splitter writes for a line that it accepts; nothing when it fails.
+std::optional<std::string> OptionsLineOf(const std::string& line) {
+    std::optional<types::Field> field;
+    platform::Failure failure;
+    bool split = false;
+    test_support::Captured written =
+        test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &field, &failure); });
+    if (!split) return std::nullopt;
+    return written.Output;
+}
+
+// Each help line must be the one the case gives, and the tag it shows, put
+// back in the line, must give the case's options line.
+void ExpectHints(const std::vector<Hinted>& cases) {
+    for (const Hinted& c : cases) {
+        std::string help = Describe(c.Line).Help;
+        EXPECT_EQ(help, c.Help) << "line: " << Escaped(c.Line);
+        std::optional<std::string> mended = MendedLine(c.Line, help);
+        if (!mended) {
+            EXPECT_EQ(c.Options, "") << "no tag is shown for the options of line: " << Escaped(c.Line);
+            continue;
+        }
+        EXPECT_EQ(OptionsLineOf(*mended), c.Options) << "mended line: " << Escaped(*mended);
+    }
+}
 
 TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
     const std::string mendedQuotes = "write the value in straight double quotes: `ui:\"text\"`";
     const std::string longValue(1100, 'x');
-    const std::vector<Hinted> cases = {
+    ExpectHints({
         // Quotes of other kinds, opened and closed either way.
-        {"A int `ui:\u00abtext\u00bb`", mendedQuotes},
-        {"A int `ui:\u00bbtext\u00ab`", mendedQuotes},
-        {"A int `ui:\u2032text\u2032`", mendedQuotes},
-        {"A int `ui:\"text\u201d`", mendedQuotes},
+        {"A int `ui:\u00abtext\u00bb`", mendedQuotes, "[]\n"},
+        {"A int `ui:\u00bbtext\u00ab`", mendedQuotes, "[]\n"},
+        {"A int `ui:\u2032text\u2032`", mendedQuotes, "[]\n"},
+        {"A int `ui:\"text\u201d`", mendedQuotes, "[]\n"},
         // An apostrophe inside the value closes nothing.
-        {"A int `ui:\u2018it\u2019s\u2019`", "write the value in straight double quotes: `ui:\"it\u2019s\"`"},
-        // Every mistake of the tag is mended, and the hint is the first's.
-        {"A int `ui:\"a\u201d json:\u201db\u201d`", "write the value in straight double quotes: `ui:\"a\" json:\"b\"`"},
+        {"A int `ui:\u2018it\u2019s,x\u2019`", "write the value in straight double quotes: `ui:\"it\u2019s,x\"`",
+         "[x]\n"},
+        // Every mistake of the tag is mended, and each kind is named once.
+        {"A int `ui:\"a,b\u201d json:\u201dc\u201d`",
+         "write the value in straight double quotes: `ui:\"a,b\" json:\"c\"`", "[b]\n"},
+        {"A int `ui:\"a,b\u201d json:\"c\u201d xml:\"d\"`",
+         "write the value in straight double quotes: `ui:\"a,b\" json:\"c\" xml:\"d\"`", "[b]\n"},
         {"A int `a:\"1\",b:\"2\";c:\"3\"`",
-         "entries are separated by spaces, not commas: `a:\"1\" b:\"2\" c:\"3\" ui:\"text\"`"},
-        {"A int `json:\"a\",\tui:\"b\"`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"b\"`"},
-        {"A int `json='a' ui:`text` xml:\"b\"`",
-         "a colon, not an equals sign, stands between a key and its value: `json:\"a\" ui:\"text\" xml:\"b\"`"},
-        {"A int `json:\"a\",`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"text\"`"},
+         "entries are separated by spaces, not commas; entries are separated by spaces, not semicolons; add a ui "
+         "entry: `a:\"1\" b:\"2\" c:\"3\" ui:\"text\"`",
+         "[]\n"},
+        {"A int `json:\"a\",\tui:\"b,c\"`",
+         "entries are separated by spaces, not commas; put a space in place of the tab: `json:\"a\" ui:\"b,c\"`",
+         "[c]\n"},
+        {"A int `json='a' ui:`text,x` xml:\"b\"`",
+         "a colon, not an equals sign, stands between a key and its value; write the value in straight double "
+         "quotes; the backquote before the value ends the tag, so write the value in double quotes: `json:\"a\" "
+         "ui:\"text,x\" xml:\"b\"`",
+         "[x]\n"},
+        {"A int `json:\"a\",`", "entries are separated by spaces, not commas; add a ui entry: `json:\"a\" ui:\"text\"`",
+         "[]\n"},
         // ui behind or before another space, in another case, misspelt.
-        {"A int `\u200bui:\"x\"`", "U+200B is not a plain space, so the key is \"\\u200bui\", not \"ui\": `ui:\"x\"`"},
-        {"A int `ui\u3000:\"x\"`", "U+3000 is not a plain space, so the key is \"ui\\u3000\", not \"ui\": `ui:\"x\"`"},
-        {"A int `uI:\"x\"`", "write the key \"uI\" in lower case: `ui:\"x\"`"},
-        {"A int `UJ:\"x\"`", "\"UJ\" looks like \"ui\" misspelt: `ui:\"x\"`"},
-        {"A int `\xc3\xbci:\"x\"`", "\"\xc3\xbci\" looks like \"ui\" misspelt: `ui:\"x\"`"},
+        {"A int `\u200bui:\"x\"`", "U+200B is not a plain space, so the key is \"\\u200bui\": `ui:\"x\"`", "[]\n"},
+        {"A int `ui\u3000:\"x\"`", "U+3000 is not a plain space, so the key is \"ui\\u3000\": `ui:\"x\"`", "[]\n"},
+        {"A int `uI:\"x\"`", "write the key \"uI\" in lower case: `ui:\"x\"`", "[]\n"},
+        {"A int `UJ:\"x\"`", "\"UJ\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        {"A int `\xc3\xbci:\"x\"`", "\"\xc3\xbci\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        // Each kind of mistake is named once.
+        {"A int `json:\\\"x\\\" ui:\\\"text\\\"`",
+         "write the double quotes without backslashes: `json:\"x\" ui:\"text\"`", "[]\n"},
+        {"A int `ui :text`", "write the colon right after the key; write the value in double quotes: `ui:\"text\"`",
+         "[]\n"},
+        {"A int `ui:\"a\" json:\"b\",xml:\"c\" x:\"y`",
+         "close the value of \"x\" with a double quote; entries are separated by spaces, not commas: `ui:\"a\" "
+         "json:\"b\" xml:\"c\" x:\"y\"`",
+         "[]\n"},
+        // The closing quote goes before trailing spaces, and in place of a
+        // quote of another kind only where that one pairs with none.
+        {"A int `ui:\"text,x `", "close the value of \"ui\" with a double quote: `ui:\"text,x\" `", "[x]\n"},
+        {"A int `ui:\"it\u2019s,x`", "close the value of \"ui\" with a double quote: `ui:\"it\u2019s,x\"`", "[x]\n"},
+        {"A int `ui:\"a,label=\u201cName\u201d json:\"x\"`",
+         "close the value of \"ui\" with a double quote: `ui:\"a,label=\u201cName\u201d\" json:\"x\"`",
+         "[label=\u201cName\u201d]\n"},
+        // Separators of other scripts, and one at the end of the tag.
+        {"A int `json:\"a\"\u3001ui:\"x\"`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"x\"`",
+         "[]\n"},
+        {"A int `json:\"a\"\u037eui:\"x\"`", "entries are separated by spaces, not semicolons: `json:\"a\" ui:\"x\"`",
+         "[]\n"},
+        {"A int `json:\"a\"\uff0c`",
+         "entries are separated by spaces, not commas; add a ui entry: `json:\"a\" ui:\"text\"`", "[]\n"},
+        // Other look-alike colons.
+        {"A int `ui\u2236\"x,y\"`", "put a plain colon in place of U+2236: `ui:\"x,y\"`", "[y]\n"},
+        {"A int `ui\ua789\"x\"`", "put a plain colon in place of U+A789: `ui:\"x\"`", "[]\n"},
+        // The other doubled and dropped letters.
+        {"A int `uui:\"x\"`", "\"uui\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        {"A int `I:\"x\"`", "\"I\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
+        // A key behind another space, not ui, is mended too once ui reads.
+        {"A int `ui:\"a\" json:\"b\"\u00a0xml:\"c\" x:'d'`",
+         "write the value in straight double quotes; U+00A0 is not a plain space, so the key is \"\\u00a0xml\": "
+         "`ui:\"a\" json:\"b\" xml:\"c\" x:\"d\"`",
+         "[]\n"},
         // Keys near ui that are keys of their own are kept.
-        {"A int `uri:\"id\" di:\"1\"`", "add a ui entry: `uri:\"id\" di:\"1\" ui:\"text\"`"},
-        {"A int `json:\"a\"   `", "add a ui entry: `json:\"a\" ui:\"text\"`"},
+        {"A int `uri:\"id\" di:\"1\"`", "add a ui entry: `uri:\"id\" di:\"1\" ui:\"text\"`", "[]\n"},
+        {"A int `json:\"a\"   `", "add a ui entry: `json:\"a\" ui:\"text\"`", "[]\n"},
+        {"A int `json:\"gui:x\"`", "add a ui entry: `json:\"gui:x\" ui:\"text\"`", "[]\n"},
         // A commented-out line, whatever its tag's fault.
         {"// A int `ui:text`",
          "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or "
-         "the backquotes in it"},
+         "the backquotes in it",
+         ""},
         // No hint: no usual mistake, or a mend that would still fail, would
         // not show as it is or would not fit.
-        {"A int `ui:text`", ""},
-        {"A int `:\"x\"`", ""},
-        {"A int `ui:'text`", ""},
-        {"A int `ui= \"x\"`", ""},
-        {"A int `json:\"a\",ui:\"b\\q\"`", ""},
-        {"A int `ui:'a\\q'`", ""},
-        {"A int `json:\"\x01\"`", ""},
-        {"A int `json:\"" + longValue + "\"`", ""},
-        {"A int `ui:`text`", ""},
+        {"A int `:\"x\"`", "", ""},
+        {"A int `ui:'text`", "", ""},
+        {"A int `json:\"a\",ui:\"b\\q\"`", "", ""},
+        {"A int `ui:'a\\q'`", "", ""},
+        {"A int `json:\"\x01\"`", "", ""},
+        {"A int `json:\"" + longValue + "\"`", "", ""},
+        {"A int `ui:`text`", "", ""},
+        // No hint where the place of a missing quote is not sure.
+        {"A int `ui:\"`", "", ""},
+        {"A int `ui:\"C:\\`", "", ""},
+        {"A int `ui:\"text\u201d,required`", "", ""},
+        {"A int `ui:\"a\u201cb json:\"x\"`", "", ""},
+        // No hint for a value without quotes that holds quotes, an escape or
+        // an equals sign.
+        {"A int `ui:te\"xt\"`", "", ""},
+        {"A int `ui:a\\nb`", "", ""},
+        {"A int `ui:=text`", "", ""},
+        {"A int `ui:text\u201d`", "", ""},
+        // No hint for options after a space, or for a comma and a space
+        // before a word that is no entry.
+        {"A int `ui:\"text\" ,required`", "", ""},
+        {"A int `json:\"a\", omitempty`", "", ""},
+        // No hint where a key looks like ui made by a mistake of no rule.
+        {"A int `'ui':\"text\"`", "", ""},
+        {"A int `ui-:\"text\"`", "", ""},
+        // No hint where two keys could each be the ui entry meant.
+        {"A int `Ui:\"a\" UI:\"b\"`", "", ""},
+        {"A int `iu:\"a\" json:\"b\",ui:\"c\"`", "", ""},
+    });
+}
+
+TEST(DescribeTagFailure, GivesAHelpLineOnlyWhereItFitsWhole) {
+    // "add a ui entry: `json:"", the value, "" ui:"text"`": 35 bytes and the
+    // value's.
+    const std::size_t room = diagnostics::TextLine::Capacity;
+    const std::string fits(room - 35, 'x');
+    const std::string tooLong(room - 35 + 1, 'x');
+    // A key counts as it is shown: a no-break space takes 2 bytes in the
+    // tag and 6 as its escape. The help line is 57 bytes and 6 for each.
+    auto spaces = [](int count) {
+        std::string spaces;
+        for (int i = 0; i < count; ++i) spaces += "\u00a0";
+        return spaces;
     };
-    for (const Hinted& c : cases) {
-        EXPECT_EQ(Describe(c.Line).Help, c.Help) << "line: " << Escaped(c.Line);
-    }
+    std::string shownSpaces;
+    for (int i = 0; i < 161; ++i) shownSpaces += "\\u00a0";
+    ExpectHints({
+        {"A int `json:\"" + fits + "\"`", "add a ui entry: `json:\"" + fits + "\" ui:\"text\"`", "[]\n"},
+        {"A int `json:\"" + tooLong + "\"`", "", ""},
+        {"A int `" + spaces(161) + "ui:\"x\"`",
+         "U+00A0 is not a plain space, so the key is \"" + shownSpaces + "ui\": `ui:\"x\"`", "[]\n"},
+        {"A int `" + spaces(162) + "ui:\"x\"`", "", ""},
+    });
 }
 
 }  // namespace

@@ -182,17 +182,40 @@ TEST(RenderMarkedLine, KeepsTheCaretAfterThousandsOfCombiningMarks) {
         diagnostics::TextLine echo;
         diagnostics::TextLine marker;
         RenderMarkedLine({line, caret, caret, caret + 1}, 7, echo, marker);
-        // The marks are cut into the start and the window, with an ellipsis
-        // between, and the caret under the tag.
+        // The start keeps marks on its a; the window starts on the tag, as
+        // a mark after the ellipsis would sit on its last dot.
         std::string_view shown = diagnostics::View(echo);
-        ASSERT_TRUE(shown.starts_with("    7 |     a") && shown.ends_with(tag)) << count << ": " << Escaped(shown);
-        shown = shown.substr(13, shown.size() - 13 - tag.size());
-        std::size_t ellipsis = shown.find("...");
-        ASSERT_NE(ellipsis, std::string_view::npos) << count;
-        EXPECT_TRUE(IsRunOf(shown.substr(0, ellipsis), mark)) << count;
-        EXPECT_TRUE(IsRunOf(shown.substr(ellipsis + 3), mark)) << count;
+        ASSERT_TRUE(shown.starts_with("    7 |     a") && shown.ends_with("..." + tag))
+            << count << ": " << Escaped(shown);
+        shown = shown.substr(13, shown.size() - 13 - tag.size() - 3);
+        EXPECT_TRUE(IsRunOf(shown, mark)) << count;
         EXPECT_EQ(diagnostics::View(marker), "      | " + std::string(5 + 3, ' ') + "^") << count;
     }
+}
+
+TEST(RenderMarkedLine, ShowsACharacterOfNoWidthWhereItWouldHaveNoColumn) {
+    // Accented letters, a base and a mark each: 2 bytes, 1 column.
+    const std::string accented = Repeated("e\u0301", 80);
+    const std::string line = "\tName string `json:\"" + accented + "\" ui:x`";
+    const std::size_t ui = line.find("ui:");
+    ExpectRendered({
+        {"a mark at the caret is shown as its escape, under the caret",
+         {"ui:\u0301x", 3, 0, 5},
+         "    7 | ui:\\u0301x",
+         "      | ~~~^~~~~~"},
+        {"a mark away from the caret is left on the character before it",
+         {"e\u0301:\u0301", 3, 3, 6},
+         "    7 | e\u0301:\u0301",
+         "      |  ^"},
+        {"a mark at the start of the line is shown as its escape",
+         {"\u0301a b", 2, 2, 3},
+         "    7 | \\u0301a b",
+         "      |       ^"},
+        {"a window over accented letters starts on a letter, never on its mark",
+         {line, ui, ui, ui + 3},
+         "    7 |     Name string `json:\"e\u0301..." + Repeated("e\u0301", 69) + "\" ui:x`",
+         "      | " + std::string(24 + 3 + 69 + 2, ' ') + "^~~"},
+    });
 }
 
 TEST(RenderLineStart, ShowsTheFirstColumnsAndNothingAfterWhatIsCut) {

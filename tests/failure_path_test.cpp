@@ -543,8 +543,13 @@ TEST(FailurePath, AFailingRunNeedsNoMoreStackThanASuccessfulOne) {
     dir.Write("far.go", Filler(10000) + StructOf({JsonOnlyField(1)}));
     dir.Write("long.go", StructOf({std::string(70000, 'x')}));
     dir.Write("other.go", "type SignupForm struct {\n" + JsonOnlyField(1) + "\n}\n");
-    const std::vector<std::string> failing = {"User tags.go\n",  "User quotes.go\n",  "User far.go\n", "User long.go\n",
-                                              "Form other.go\n", "User missing.go\n", "User .\n"};
+    // Slips that the mends take each their own way.
+    dir.Write("slips.go", StructOf({"\tA int `json:\"x\"\uff0cui:\"text\"`", "\tB int `json:\"name,ui:text\"`",
+                                    "\tC int `ui:\"text\",required`", "\tD int `ui = \"text\"`",
+                                    "\tE int `ui:\"text json:\"e\"`", "\tF int `uii:\"text\"`"}));
+    const std::vector<std::string> failing = {"User tags.go\n",    "User quotes.go\n", "User slips.go\n",
+                                              "User far.go\n",     "User long.go\n",   "Form other.go\n",
+                                              "User missing.go\n", "User .\n"};
     // The stack is held to 8 KiB at fixed addresses, and an environment of
     // every size up to that takes its part of it: wherever the typical run
     // still ends, every failing run must end too, with its whole report.
