@@ -379,12 +379,18 @@ struct Traced {
     std::string Stderr;
 };
 
+// The hook sees the system calls of the tool's own run, from the prompt on:
+// not those of a dynamic loader, which reads libraries with pread too.
 Traced RunTracedOn(const test_support::TempDir& dir, const syscall_trace::Hook& hook) {
     int in = open(dir.Write("stdin", "User a.go\n").c_str(), O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
     int err = open((dir.Path + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Traced traced;
-    traced.ExitStatus = syscall_trace::RunTraced(dir.Path, in, out, err, hook);
+    bool prompted = false;
+    traced.ExitStatus = syscall_trace::RunTraced(dir.Path, in, out, err, [&](const Syscall& call) {
+        prompted = prompted || ((call.Number == SYS_write || call.Number == SYS_writev) && call.Arguments[0] == 1);
+        return prompted ? hook(call) : 0;
+    });
     close(in);
     close(out);
     close(err);
