@@ -1,11 +1,9 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/failure.h"
 #include "platform/standard_streams.h"
-#include "platform/unicode_escape.h"
 
 namespace platform {
 
@@ -17,13 +15,6 @@ struct Console {
 
 // Asks once whether standard output is a terminal.
 Console OpenConsole();
-
-// Appends text from the file for standard output: as it is, or escaped as
-// AppendTerminalSafe shows it when standard output is a terminal.
-inline void AppendForOutput(const Console& console, std::string* out, std::string_view untrusted) {
-    if (console.OutputIsTerminal) return AppendTerminalSafe(out, untrusted);
-    out->append(untrusted);
-}
 
 // Writes data to standard output at once; false, with *failure set
 // (Fault::Write), when it cannot be written whole.

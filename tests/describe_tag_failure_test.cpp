@@ -25,10 +25,10 @@ struct Described {
 
 // The line's failure as the tool finds it, in the splitter, described.
 Described Describe(const std::string& line) {
-    std::optional<types::Field> field;
+    types::FieldList fields = types::MakeFieldList({});
     platform::Failure failure;
     bool split = true;
-    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &field, &failure); });
+    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
     if (split) {
         ADD_FAILURE() << "the line does not fail: " << Escaped(line);
         return {};

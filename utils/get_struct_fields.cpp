@@ -1,6 +1,5 @@
 #include "utils/get_struct_fields.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -17,31 +16,8 @@
 
 namespace utils {
 
-namespace {
-
-// The list grows eightfold instead of twofold. Capacity not yet used is
-// never touched, so it costs address space but no memory; what shrinks is
-// what growing leaves behind, from as much again as the list to an eighth
-// of it: fewer fields moved, and fewer fresh pages for the kernel to clear.
-constexpr std::size_t GrowthFactor = 8;
-constexpr std::size_t FirstCapacity = 64;
-
-// Past this many fields the list grows as push_back grows it: a reservation
-// eight times as large as a list that long could fail where doubling would
-// not.
-constexpr std::size_t EightfoldUpTo = std::size_t{1} << 20;
-
-void Append(std::vector<types::Field>* fields, types::Field&& field) {
-    if (fields->size() == fields->capacity() && fields->capacity() < EightfoldUpTo) {
-        fields->reserve(std::max(FirstCapacity, fields->capacity() * GrowthFactor));
-    }
-    fields->push_back(std::move(field));
-}
-
-}  // namespace
-
 bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
-                     std::vector<types::Field>* structFields) {
+                     types::FieldList* structFields) {
     const std::array<std::string_view, 3> headerWords{structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
@@ -86,14 +62,12 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
             auto closing = static_cast<long long>(platform::CountByte(line, '}'));
             std::string_view field = platform::TrimSpace(line);
             if (!faults) {
-                std::optional<types::Field> made;
-                if (SplitStructField(field, console, &made, &failure)) {
-                    if (made) Append(structFields, std::move(*made));
-                } else if (platform::IsFaultInText(failure.Kind)) {
+                if (!SplitStructField(field, console, structFields, &failure)) {
+                    if (!platform::IsFaultInText(failure.Kind)) {
+                        platform::ReportPanic(failure, file.Name);
+                        return false;
+                    }
                     faults = diagnostics::ReportFirstFault(file.Name, &reader, line, failure);
-                } else {
-                    platform::ReportPanic(failure, file.Name);
-                    return false;
                 }
             } else if (FieldTag tag; !ReadFieldTag(field, &scratch, &tag, &failure)) {
                 diagnostics::ReportFurtherFault(&*faults, &reader, line, failure);

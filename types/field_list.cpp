@@ -1,0 +1,93 @@
+#include "types/field_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/unicode_escape.h"
+
+namespace types {
+
+namespace {
+
+// Takes a fresh block and fills it with as much of bytes as fits, then the
+// next, and so on.
+__attribute__((noinline)) void AppendAcrossBlocks(FieldList* list, std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (list->LastSize == FieldList::BlockSize) {
+            list->Blocks.emplace_back(new char[FieldList::BlockSize]);
+            list->LastSize = 0;
+        }
+        std::size_t taken = std::min(bytes.size(), FieldList::BlockSize - list->LastSize);
+        std::memcpy(list->Blocks.back().get() + list->LastSize, bytes.data(), taken);
+        list->LastSize += taken;
+        bytes.remove_prefix(taken);
+    }
+}
+
+// The list's own bytes, as they are.
+inline void AppendBytes(FieldList* list, std::string_view bytes) {
+    // Almost always the last block has room, and the bytes go in one copy;
+    // before the first block there is no room at all.
+    if (bytes.size() < FieldList::BlockSize - list->LastSize) {
+        std::memcpy(list->Blocks.back().get() + list->LastSize, bytes.data(), bytes.size());
+        list->LastSize += bytes.size();
+        return;
+    }
+    AppendAcrossBlocks(list, bytes);
+}
+
+// Text from the file: as it is, or escaped on a terminal.
+void AppendText(FieldList* list, std::string_view text) {
+    if (!list->Console.OutputIsTerminal) return AppendBytes(list, text);
+    std::string shown;
+    platform::AppendTerminalSafe(&shown, text);
+    AppendBytes(list, shown);
+}
+
+void AppendMedatada(FieldList* list, const Medatada& medatada) {
+    AppendBytes(list, "{");
+    AppendText(list, medatada.Name);
+    AppendBytes(list, " [");
+    for (std::size_t i = 0; i < medatada.Values.size(); ++i) {
+        if (i > 0) AppendBytes(list, " ");
+        AppendText(list, medatada.Values[i]);
+    }
+    AppendBytes(list, "]}");
+}
+
+}  // namespace
+
+FieldList MakeFieldList(const platform::Console& console) {
+    FieldList list;
+    list.Console = console;
+    return list;
+}
+
+void AppendField(FieldList* list, std::string_view name, std::string_view type, std::span<const Medatada> medatada) {
+    AppendBytes(list, list->Count++ == 0 ? "[{" : " {");
+    AppendText(list, name);
+    AppendBytes(list, " ");
+    AppendText(list, type);
+    AppendBytes(list, " [");
+    for (std::size_t i = 0; i < medatada.size(); ++i) {
+        if (i > 0) AppendBytes(list, " ");
+        AppendMedatada(list, medatada[i]);
+    }
+    AppendBytes(list, "]}");
+}
+
+void AppendField(FieldList* list, const Field& field) {
+    AppendField(list, field.Name, field.Type, field.Medatada);
+}
+
+void CloseFieldList(FieldList* list) {
+    AppendBytes(list, list->Count == 0 ? "[]\n" : "]\n");
+}
+
+std::string_view BlockText(const FieldList& list, std::size_t index) {
+    std::size_t size = index + 1 == list.Blocks.size() ? list.LastSize : FieldList::BlockSize;
+    return {list.Blocks[index].get(), size};
+}
+
+}  // namespace types
