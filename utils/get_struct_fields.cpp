@@ -58,8 +58,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
                 return false;
             }
 
-            auto opening = static_cast<long long>(platform::CountByte(line, '{'));
-            auto closing = static_cast<long long>(platform::CountByte(line, '}'));
+            long long balance = platform::ByteBalance(line, '{', '}');
             std::string_view field = platform::TrimSpace(line);
             if (!faults) {
                 if (!SplitStructField(field, console, structFields, &failure)) {
@@ -72,7 +71,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
             } else if (FieldTag tag; !ReadFieldTag(field, &scratch, &tag, &failure)) {
                 diagnostics::ReportFurtherFault(&*faults, &reader, line, failure);
             }
-            bracketsCount += opening - closing;
+            bracketsCount += balance;
         }
     } catch (const std::bad_alloc&) {
         // With a fault reported, the run already ends with it: without

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/byte_search.h"
 #include "utils/find_ui_tag.h"
 
 namespace utils {
 
 bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure) {
-    // The string's own find: on a text as short as one line, memmem costs
-    // more in setting up than in searching.
-    if (field.find("type") != std::string_view::npos) {
+    if (platform::FindBytes(field, "type") != std::string_view::npos) {
         *tag = {FieldLine::HoldsType, field.size(), {}, {}};
         return true;
     }
