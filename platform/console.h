@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/descriptor_io.h"
 #include "platform/failure.h"
 #include "platform/standard_streams.h"
 
@@ -17,8 +18,11 @@ struct Console {
 Console OpenConsole();
 
 // Writes data to standard output at once; false, with *failure set
-// (Fault::Write), when it cannot be written whole.
-bool WriteStandardOutput(std::string_view data, Failure* failure);
+// (Fault::Write), when it cannot be written whole. Every options line goes
+// out here, so it costs no call of its own.
+inline bool WriteStandardOutput(std::string_view data, Failure* failure) {
+    return WriteAll(StandardOutput, data, failure);
+}
 
 // Under a file-size limit (ulimit -f) a write past it would end the process
 // by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and
