@@ -37,23 +37,39 @@ inline void AppendBytes(FieldList* list, std::string_view bytes) {
     AppendAcrossBlocks(list, bytes);
 }
 
-// Text from the file: as it is, or escaped on a terminal.
-void AppendText(FieldList* list, std::string_view text) {
-    if (!list->Console.OutputIsTerminal) return AppendBytes(list, text);
+__attribute__((noinline)) void AppendShownOnTerminal(FieldList* list, std::string_view text) {
     std::string shown;
     platform::AppendTerminalSafe(&shown, text);
     AppendBytes(list, shown);
 }
 
-void AppendMedatada(FieldList* list, const Medatada& medatada) {
-    AppendBytes(list, "{");
-    AppendText(list, medatada.Name);
-    AppendBytes(list, " [");
-    for (std::size_t i = 0; i < medatada.Values.size(); ++i) {
-        if (i > 0) AppendBytes(list, " ");
-        AppendText(list, medatada.Values[i]);
+// Text from the file: as it is, or escaped on a terminal.
+inline void AppendText(FieldList* list, std::string_view text) {
+    if (list->Console.OutputIsTerminal) return AppendShownOnTerminal(list, text);
+    AppendBytes(list, text);
+}
+
+// Hands the pieces of a field in the list's line, in order, to
+// put(piece, fromFile): the list's own bytes, and the texts from the file,
+// which are escaped on a terminal.
+template <typename Put>
+void PutField(bool first, std::string_view name, std::string_view type, std::span<const Medatada> medatada, Put put) {
+    put(first ? "[{" : " {", false);
+    put(name, true);
+    put(" ", false);
+    put(type, true);
+    put(" [", false);
+    for (std::size_t i = 0; i < medatada.size(); ++i) {
+        put(i > 0 ? " {" : "{", false);
+        put(medatada[i].Name, true);
+        put(" [", false);
+        for (std::size_t k = 0; k < medatada[i].Values.size(); ++k) {
+            if (k > 0) put(" ", false);
+            put(medatada[i].Values[k], true);
+        }
+        put("]}", false);
     }
-    AppendBytes(list, "]}");
+    put("]}", false);
 }
 
 }  // namespace
@@ -65,16 +81,26 @@ FieldList MakeFieldList(const platform::Console& console) {
 }
 
 void AppendField(FieldList* list, std::string_view name, std::string_view type, std::span<const Medatada> medatada) {
-    AppendBytes(list, list->Count++ == 0 ? "[{" : " {");
-    AppendText(list, name);
-    AppendBytes(list, " ");
-    AppendText(list, type);
-    AppendBytes(list, " [");
-    for (std::size_t i = 0; i < medatada.size(); ++i) {
-        if (i > 0) AppendBytes(list, " ");
-        AppendMedatada(list, medatada[i]);
+    bool first = list->Count++ == 0;
+    // Almost always the field goes as it is into the room left in the last
+    // block, and its pieces are copied there one after the other.
+    if (!list->Console.OutputIsTerminal && !list->Blocks.empty()) {
+        std::size_t size = 0;
+        PutField(first, name, type, medatada, [&](std::string_view piece, bool) { size += piece.size(); });
+        if (size <= FieldList::BlockSize - list->LastSize) {
+            char* at = list->Blocks.back().get() + list->LastSize;
+            PutField(first, name, type, medatada, [&](std::string_view piece, bool) {
+                std::memcpy(at, piece.data(), piece.size());
+                at += piece.size();
+            });
+            list->LastSize += size;
+            return;
+        }
     }
-    AppendBytes(list, "]}");
+    PutField(first, name, type, medatada, [&](std::string_view piece, bool fromFile) {
+        if (fromFile) return AppendText(list, piece);
+        AppendBytes(list, piece);
+    });
 }
 
 void AppendField(FieldList* list, const Field& field) {
