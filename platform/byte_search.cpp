@@ -9,6 +9,14 @@
 #include <immintrin.h>
 #endif
 
+// glibc's record of the processor (2.33 on), found by configuring. Its
+// header is written for C, where _Bool is a type; to C++ it is bool.
+#if UIFIELDS_HAVE_GLIBC_CPU_FEATURES
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#endif
+
 namespace platform {
 
 namespace {
@@ -119,7 +127,16 @@ __attribute__((target("avx2"))) std::size_t FindByAvx2(std::string_view haystack
 }  // namespace
 
 SearchKernel FastestSearchKernel() {
-    return __builtin_cpu_supports("avx2") ? SearchKernel::Avx2 : SearchKernel::Memmem;
+#if UIFIELDS_HAVE_GLIBC_CPU_FEATURES
+    // glibc (2.33 on) has asked the processor at start-up, and the system
+    // whether it keeps the AVX registers, for its own string functions. To
+    // ask again would cost a CPUID, which a virtual machine traps, and the
+    // builtin would bring libgcc's probe, which runs at every start-up.
+    bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
+    bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    return avx2 ? SearchKernel::Avx2 : SearchKernel::Memmem;
 }
 
 std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::string_view needle) {

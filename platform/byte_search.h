@@ -16,7 +16,9 @@ namespace platform {
 enum class SearchKernel : unsigned char { Memmem, Avx2 };
 
 // The fastest kernel that this processor runs. Whoever searches many long
-// texts asks once and keeps the answer.
+// texts asks once and keeps the answer. On x86-64 the answer is glibc's,
+// which asked the processor at start-up, where glibc keeps it (2.33 on),
+// and else the compiler's.
 SearchKernel FastestSearchKernel();
 
 // The index of the first occurrence of needle in haystack, or npos. An empty

@@ -41,6 +41,14 @@ std::vector<Kernel> Kernels() {
             {"Avx2", FindWithAvx2, platform::FastestSearchKernel() == platform::SearchKernel::Avx2}};
 }
 
+#if defined(__x86_64__)
+// The kernel is chosen from glibc's record of the processor where glibc
+// keeps one: it must say what the compiler's own probe says.
+TEST(FastestSearchKernel, IsAvx2WhereTheProcessorAndTheSystemRunIt) {
+    EXPECT_EQ(platform::FastestSearchKernel() == platform::SearchKernel::Avx2, __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 struct Case {
     std::string Haystack;
     std::string Needle;
