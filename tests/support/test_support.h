@@ -55,7 +55,8 @@ struct Run {
     bool StdinClosed = false;
     // When set, standard input is a pipe, fed Stdin in pieces of this size.
     std::size_t StdinPipePiece = 0;
-    long FileSizeLimit = -1;  // bytes, as ulimit -f sets it
+    long FileSizeLimit = -1;      // bytes, as ulimit -f sets it
+    long AddressSpaceLimit = -1;  // bytes, as ulimit -v sets it
     OutputTo Stdout = OutputTo::File;
     bool IgnoreSigpipe = false;
     std::string WorkingDirectory = ".";
