@@ -1,13 +1,13 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "cmd/input.h"
 #include "cmd/write_field_list.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
+#include "types/field_list.h"
 #include "utils/get_struct_fields.h"
 
 namespace {
@@ -23,9 +23,9 @@ bool Run(const platform::Console& console, platform::File* file) {
         platform::ReportPanic(failure, path);
         return false;
     }
-    std::vector<types::Field> structFields;
+    types::FieldList structFields = types::MakeFieldList(console);
     if (!utils::GetStructFields(*file, structName, console, &structFields)) return false;
-    if (!cmd::WriteFieldList(structFields, console, &failure)) {
+    if (!cmd::WriteFieldList(&structFields, &failure)) {
         platform::ReportPanic(failure, path);
         return false;
     }

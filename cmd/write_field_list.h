@@ -1,16 +1,13 @@
 #pragma once
 
-#include <vector>
-
-#include "platform/console.h"
-#include "types/field.h"
+#include "platform/failure.h"
+#include "types/field_list.h"
 
 namespace cmd {
 
-// Writes the fields to standard output as one line in the printed form:
-// [{Name Type []} {Name Type []}], its texts escaped on a terminal (console).
-// Returns false, with *failure set, when it cannot be written.
-bool WriteFieldList(const std::vector<types::Field>& fields, const platform::Console& console,
-                    platform::Failure* failure);
+// Closes the list and writes it to standard output, one system call a
+// block: the whole line at once unless it is longer than a block. Returns
+// false, with *failure set, when it cannot be written.
+bool WriteFieldList(types::FieldList* fields, platform::Failure* failure);
 
 }  // namespace cmd

@@ -29,6 +29,7 @@
 #include "platform/file.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
+#include "support/listed_fields.h"
 #include "utils/get_struct_fields.h"
 #include "utils/split_struct_field.h"
 
@@ -40,11 +41,9 @@ constexpr std::size_t LargestFile = 1 << 18;
 // Fails with a key syntax error if it is ever examined.
 constexpr std::string_view PoisonLine = "Poison line `:`\n";
 
-using NameAndType = std::pair<std::string, std::string>;
-
 struct Scan {
     fuzz::Outcome Outcome;
-    std::vector<NameAndType> Fields;
+    std::string ListLine;  // empty when the scan failed, and the list is not written
     bool operator==(const Scan&) const = default;
 };
 
@@ -90,12 +89,12 @@ struct Failed {
     Place Where;
 };
 
-// Splits the line; false, with *failed set, for a failure marked in it at
-// lineNumber.
-bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, std::optional<types::Field>* field,
+// Splits the line into *fields; false, with *failed set, for a failure
+// marked in it at lineNumber.
+bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, types::FieldList* fields,
                  std::optional<Failed>* failed) {
     platform::Failure failure;
-    if (utils::SplitStructField(platform::TrimSpace(line), {}, field, &failure)) return true;
+    if (utils::SplitStructField(platform::TrimSpace(line), {}, fields, &failure)) return true;
     if (!platform::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
     diagnostics::Diagnostic where;
     diagnostics::DescribeTagFailure(failure, &where);
@@ -112,6 +111,7 @@ bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, std::optional<
 Scan ExpectedScan(std::string_view file, std::string_view structName, std::optional<std::size_t>& endLineStart) {
     Scan scan;
     std::optional<Failed> failed;
+    types::FieldList fields = types::MakeFieldList({});
     scan.Outcome = fuzz::Observe([&] {
         bool structFound = false;
         long long bracketsCount = 0;
@@ -134,14 +134,12 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
             at = end + 1;
             if (!structFound && !IsHeaderLine(line, structName)) continue;
             structFound = true;
-            std::optional<types::Field> field;
-            if (!SplitAtLine(line, lineNumber, &field, &failed)) return;
+            if (!SplitAtLine(line, lineNumber, &fields, &failed)) return;
             bracketsCount += BraceBalance(line);
-            if (field) scan.Fields.emplace_back(field->Name, field->Type);
         }
     });
+    if (!failed) scan.ListLine = test_support::ListLine(std::move(fields));
     if (failed) {
-        scan.Fields.clear();
         scan.Outcome.PanicText = failed->Text;
         scan.Outcome.LineNumber = failed->Where.LineNumber;
         scan.Outcome.Column = failed->Where.Column;
@@ -152,14 +150,10 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
 Scan ToolScan(const platform::File& opened, std::string_view structName) {
     Scan scan;
     bool completed = false;
-    std::vector<types::Field> fields;
+    types::FieldList fields = types::MakeFieldList({});
     scan.Outcome = fuzz::Observe([&] { completed = utils::GetStructFields(opened, structName, {}, &fields); });
     if (completed != !scan.Outcome.PanicText) fuzz::Finding("a scan that failed without a panic line", structName);
-    if (!completed) return scan;
-    for (const types::Field& field : fields) {
-        if (!field.Medatada.empty()) fuzz::Finding("a field with metadata", structName);
-        scan.Fields.emplace_back(field.Name, field.Type);
-    }
+    if (completed) scan.ListLine = test_support::ListLine(std::move(fields));
     return scan;
 }
 

@@ -16,16 +16,15 @@
 #include "fuzz_support.h"
 #include "platform/fatal.h"
 #include "platform/unicode.h"
+#include "support/listed_fields.h"
 #include "support/parsed_tag.h"
 #include "utils/split_struct_field.h"
 
 namespace {
 
-using NameAndType = std::pair<std::string, std::string>;
-
 struct Split {
     fuzz::Outcome Outcome;
-    std::optional<NameAndType> Field;
+    std::string ListLine;  // of the list that holds what the line gave
     bool operator==(const Split&) const = default;
 };
 
@@ -64,6 +63,7 @@ bool ReportUiOptions(std::string_view tag, fuzz::Outcome& outcome) {
 
 Split ExpectedSplit(std::string_view line) {
     Split split;
+    split.ListLine = test_support::ListLineOf({});
     if (line.find("type") != std::string_view::npos) return split;
     std::size_t startBacktip = line.find('`');
     if (startBacktip == std::string_view::npos) {
@@ -73,19 +73,18 @@ Split ExpectedSplit(std::string_view line) {
         if (!ReportUiOptions(tag, split.Outcome)) return split;
     }
     std::vector<std::string_view> pieces = PiecesBetweenSpaces(platform::TrimSpace(line.substr(0, startBacktip)));
-    if (pieces.size() >= 2) {
-        split.Field = NameAndType{platform::TrimSpace(pieces[0]), platform::TrimSpace(pieces[1])};
-    }
+    std::vector<test_support::NameAndType> fields;
+    if (pieces.size() >= 2) fields.emplace_back(platform::TrimSpace(pieces[0]), platform::TrimSpace(pieces[1]));
+    split.ListLine = test_support::ListLineOf(fields);
     return split;
 }
 
-// Splits the line and, as the scan does, writes the panic line and the
-// report of a failure marked in it, which Observe checks: whatever the line
-// holds, the report must be safe to show.
-std::optional<types::Field> SplitAndLocate(std::string_view line) {
-    std::optional<types::Field> field;
+// Splits the line into *fields and, as the scan does, writes the panic line
+// and the report of a failure marked in it, which Observe checks: whatever
+// the line holds, the report must be safe to show.
+void SplitAndLocate(std::string_view line, types::FieldList* fields) {
     platform::Failure failure;
-    if (utils::SplitStructField(line, {}, &field, &failure)) return field;
+    if (utils::SplitStructField(line, {}, fields, &failure)) return;
     platform::ReportPanic(failure, "fuzz.go");
     if (platform::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;
@@ -94,19 +93,13 @@ std::optional<types::Field> SplitAndLocate(std::string_view line) {
         diagnostics::Locate(&where, 1, line);
         diagnostics::WriteDiagnostic("fuzz.go", where);
     }
-    return std::nullopt;
 }
 
 Split ToolSplit(std::string_view line) {
     Split split;
-    bool metadataEmpty = true;
-    split.Outcome = fuzz::Observe([&] {
-        std::optional<types::Field> field = SplitAndLocate(line);
-        if (!field) return;
-        split.Field = NameAndType{field->Name, field->Type};
-        metadataEmpty = field->Medatada.empty();
-    });
-    if (!metadataEmpty) fuzz::Finding("a field with metadata", line);
+    types::FieldList fields = types::MakeFieldList({});
+    split.Outcome = fuzz::Observe([&] { SplitAndLocate(line, &fields); });
+    split.ListLine = test_support::ListLine(std::move(fields));
     // The plain account has no place to compare with.
     split.Outcome.LineNumber = split.Outcome.Column = 0;
     return split;

@@ -9,6 +9,14 @@
 #include <immintrin.h>
 #endif
 
+// glibc's record of the processor (2.33 on), found by configuring. Its
+// header is written for C, where _Bool is a type; to C++ it is bool.
+#if UIFIELDS_HAVE_GLIBC_CPU_FEATURES
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#endif
+
 namespace platform {
 
 namespace {
@@ -91,15 +99,6 @@ __attribute__((target("avx2"), noinline)) std::size_t NextCandidates(std::string
     return block;
 }
 
-// The first whole match among the candidates of the block at `block`.
-std::size_t FirstMatchIn(std::string_view haystack, std::string_view needle, std::size_t block, unsigned mask) {
-    for (; mask != 0; mask &= mask - 1) {
-        std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
-        if (memcmp(haystack.data() + at + 1, needle.data() + 1, needle.size() - 2) == 0) return at;
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
 namespace {
@@ -113,20 +112,31 @@ __attribute__((target("avx2"))) std::size_t FindByAvx2(std::string_view haystack
         unsigned mask = 0;
         block = NextCandidates(haystack, needle, block, positions, mask);
         if (mask == 0) break;
-        if (std::size_t at = FirstMatchIn(haystack, needle, block, mask); at != std::string_view::npos) return at;
+        if (std::size_t at = search_detail::FirstMatchIn(haystack, needle, block, mask); at != std::string_view::npos) {
+            return at;
+        }
         block += BlockWidth;
     }
     if (block == positions) return std::string_view::npos;
     std::size_t finalBlock = positions - BlockWidth;
     unsigned untested = ~0u << (block - finalBlock);
     unsigned mask = Candidates(haystack.data() + finalBlock, EndsOf(needle)) & untested;
-    return FirstMatchIn(haystack, needle, finalBlock, mask);
+    return search_detail::FirstMatchIn(haystack, needle, finalBlock, mask);
 }
 
 }  // namespace
 
 SearchKernel FastestSearchKernel() {
-    return __builtin_cpu_supports("avx2") ? SearchKernel::Avx2 : SearchKernel::Memmem;
+#if UIFIELDS_HAVE_GLIBC_CPU_FEATURES
+    // glibc (2.33 on) has asked the processor at start-up, and the system
+    // whether it keeps the AVX registers, for its own string functions. To
+    // ask again would cost a CPUID, which a virtual machine traps, and the
+    // builtin would bring libgcc's probe, which runs at every start-up.
+    bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
+    bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    return avx2 ? SearchKernel::Avx2 : SearchKernel::Memmem;
 }
 
 std::size_t FindBytesWith(SearchKernel kernel, std::string_view haystack, std::string_view needle) {
@@ -145,10 +155,6 @@ std::size_t FindBytesWith(SearchKernel, std::string_view haystack, std::string_v
 
 #endif
 
-std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    return FindByMemmem(haystack, needle);
-}
-
 namespace {
 
 constexpr std::uint64_t EachByte = 0x0101010101010101;
@@ -162,7 +168,13 @@ std::uint64_t ZeroBytes(std::uint64_t word) {
 
 }  // namespace
 
-std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
+namespace search_detail {
+
+bool SameLongBytes(std::string_view a, std::string_view b) {
+    return memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::size_t FindAnyOrNonAsciiInWords(std::string_view s, char a, char b, char c) {
     if constexpr (std::endian::native == std::endian::little) {
         if (s.size() >= 8) {
             const std::uint64_t repeatedA = EachByte * static_cast<unsigned char>(a);
@@ -196,14 +208,6 @@ std::size_t FindAnyOrNonAscii(std::string_view s, char a, char b, char c) {
     return std::string_view::npos;
 }
 
-std::size_t CountByte(std::string_view s, char c) {
-    std::size_t count = 0;
-    if (s.empty()) return count;
-    const char* end = s.data() + s.size();
-    for (const char* at = s.data(); (at = static_cast<const char*>(memchr(at, c, end - at))) != nullptr; ++at) {
-        ++count;
-    }
-    return count;
-}
+}  // namespace search_detail
 
 }  // namespace platform

@@ -4,16 +4,10 @@
 
 #include <csignal>
 
-#include "platform/descriptor_io.h"
-
 namespace platform {
 
 Console OpenConsole() {
     return {isatty(StandardOutput) == 1};
-}
-
-bool WriteStandardOutput(std::string_view data, Failure* failure) {
-    return WriteAll(StandardOutput, data, failure);
 }
 
 void LetWritesOverTheFileSizeLimitFail() {

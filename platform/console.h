@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "platform/descriptor_io.h"
 #include "platform/failure.h"
 #include "platform/standard_streams.h"
-#include "platform/unicode_escape.h"
 
 namespace platform {
 
@@ -18,16 +17,12 @@ struct Console {
 // Asks once whether standard output is a terminal.
 Console OpenConsole();
 
-// Appends text from the file for standard output: as it is, or escaped as
-// AppendTerminalSafe shows it when standard output is a terminal.
-inline void AppendForOutput(const Console& console, std::string* out, std::string_view untrusted) {
-    if (console.OutputIsTerminal) return AppendTerminalSafe(out, untrusted);
-    out->append(untrusted);
-}
-
 // Writes data to standard output at once; false, with *failure set
-// (Fault::Write), when it cannot be written whole.
-bool WriteStandardOutput(std::string_view data, Failure* failure);
+// (Fault::Write), when it cannot be written whole. Every options line goes
+// out here, so it costs no call of its own.
+inline bool WriteStandardOutput(std::string_view data, Failure* failure) {
+    return WriteAll(StandardOutput, data, failure);
+}
 
 // Under a file-size limit (ulimit -f) a write past it would end the process
 // by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and

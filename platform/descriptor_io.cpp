@@ -22,10 +22,28 @@ bool IsWouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// Whether a call on fd that failed with error is tried again: after an
+// interruption, or once a non-blocking descriptor is ready for events.
+bool ShouldRetry(int fd, short events, int error) {
+    if (IsWouldBlock(error)) {
+        WaitUntilReady(fd, events);
+        return true;
+    }
+    return error == EINTR;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, std::string_view data, Failure* failure) {
-    return WriteAllPieces(fd, {data}, failure);
+    while (!data.empty()) {
+        ssize_t written = write(fd, data.data(), data.size());
+        if (written >= 0) {
+            data.remove_prefix(static_cast<std::size_t>(written));
+        } else if (int error = errno; !ShouldRetry(fd, POLLOUT, error)) {
+            return Fail(failure, Fault::Write, error);
+        }
+    }
+    return true;
 }
 
 bool WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces, Failure* failure) {
@@ -40,11 +58,7 @@ bool WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces, Fail
         // One piece goes out by write(2), which costs less than writev(2).
         ssize_t written = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
         if (written < 0) {
-            if (IsWouldBlock(errno)) {
-                WaitUntilReady(fd, POLLOUT);
-            } else if (errno != EINTR) {
-                return Fail(failure, Fault::Write, errno);
-            }
+            if (int error = errno; !ShouldRetry(fd, POLLOUT, error)) return Fail(failure, Fault::Write, error);
             continue;
         }
         // Drop what was taken: whole pieces, then the front of the next.
@@ -69,11 +83,7 @@ bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failur
             *count = static_cast<std::size_t>(got);
             return true;
         }
-        if (IsWouldBlock(errno)) {
-            WaitUntilReady(fd, POLLIN);
-        } else if (errno != EINTR) {
-            return Fail(failure, Fault::Read, errno);
-        }
+        if (int error = errno; !ShouldRetry(fd, POLLIN, error)) return Fail(failure, Fault::Read, error);
     }
 }
 

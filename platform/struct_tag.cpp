@@ -1,6 +1,7 @@
 #include "platform/struct_tag.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/byte_search.h"
 #include "platform/unicode.h"
@@ -97,19 +98,27 @@ Fault DecodeEscape(std::string_view escape, std::string* out) {
     }
 }
 
+// Every byte but the spaces, the control bytes, the colon, the double quote
+// and DEL, looked up in a table, as a key is read a byte at a time.
+constexpr auto KeyBytes = [] {
+    std::array<bool, 256> keyBytes{};
+    for (int b = 0; b < 256; ++b) keyBytes[b] = b > ' ' && b != ':' && b != '"' && b != 0x7F;
+    return keyBytes;
+}();
+
 bool IsKeyByte(unsigned char b) {
-    return b > ' ' && b != ':' && b != '"' && b != 0x7F;
+    return KeyBytes[b];
 }
 
 // The length of the quoted value that starts at quoted[0] (a double quote),
 // closing quote included, or 0 when it is not closed. A backslash takes the
 // byte after it into the value whatever it is. decodesToItself tells whether
 // the body holds no escape, no raw line feed and only valid UTF-8.
-std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
+inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
     *decodesToItself = true;
     std::size_t i = 1;
     while (i < quoted.size()) {
-        std::size_t stop = FindAnyOrNonAscii(quoted.substr(i), '"', '\\', '\n');
+        std::size_t stop = FindAnyOrNonAscii({quoted.data() + i, quoted.size() - i}, '"', '\\', '\n');
         if (stop == std::string_view::npos) return 0;
         i += stop;
         char c = quoted[i];
@@ -148,39 +157,75 @@ bool AppendDecodedLiteral(std::string_view body, std::string* out, Failure* fail
     return true;
 }
 
-}  // namespace
-
-Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
-    std::string_view rest = tag->substr(std::min(tag->find_first_not_of(' '), tag->size()));
-    if (rest.empty()) {
-        *tag = rest;
-        return Next::End;
-    }
-
-    std::size_t keyLength = 0;
-    while (keyLength < rest.size() && IsKeyByte(static_cast<unsigned char>(rest[keyLength]))) ++keyLength;
-    std::string_view key = rest.substr(0, keyLength);
-    std::string_view afterKey = rest.substr(keyLength);
+// Why the text after a key (the key empty where the entry starts with a
+// byte that cannot start one) is not its colon and the opening quote of its
+// value. Kept out of the way of the entries that read.
+__attribute__((noinline)) Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* failure) {
     auto fail = [&](Fault fault, std::string_view at) {
         Fail(failure, fault, key, at);
         return Next::Failed;
     };
-    if (keyLength == 0) return fail(Fault::TagNoKey, afterKey.substr(0, 1));
+    if (key.empty()) return fail(Fault::TagNoKey, afterKey.substr(0, 1));
     if (afterKey.empty()) return fail(Fault::TagEndAfterKey, afterKey);
     if (afterKey.size() == 1 && afterKey[0] == ':') return fail(Fault::TagEndAfterColon, afterKey.substr(1));
     if (afterKey[0] != ':' || afterKey.size() == 1) return fail(Fault::TagNoColon, afterKey.substr(0, 1));
-    if (afterKey[1] != '"') {
-        std::string_view found = afterKey.substr(1);
-        return fail(Fault::TagNoOpeningQuote, found.substr(0, std::max<std::size_t>(1, Utf8ValidLength(found))));
-    }
+    std::string_view found = afterKey.substr(1);
+    return fail(Fault::TagNoOpeningQuote, found.substr(0, std::max<std::size_t>(1, Utf8ValidLength(found))));
+}
 
+// What ReadRawTagEntry gives: Next's three, or text after a key that is not
+// its colon and the opening quote of its value, with the key in
+// failure->Key and that text in failure->At, for FailAfterKey to tell. The
+// caller tells it after the read has returned, so that a failing read
+// takes no more stack than one that succeeds.
+enum class Read : unsigned char { Got, End, Failed, BadAfterKey };
+
+// NextRawTagEntry itself, inline so that the loop of LookupTagValue reads
+// each entry without a call.
+inline Read ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
+    const char* at = tag->data();
+    const char* const end = at + tag->size();
+    while (at != end && *at == ' ') ++at;
+    if (at == end) {
+        *tag = {end, 0};
+        return Read::End;
+    }
+    const char* keyEnd = at;
+    while (keyEnd != end && IsKeyByte(static_cast<unsigned char>(*keyEnd))) ++keyEnd;
+    std::string_view key(at, static_cast<std::size_t>(keyEnd - at));
+    std::string_view afterKey(keyEnd, static_cast<std::size_t>(end - keyEnd));
+    if (key.empty() || afterKey.size() < 2 || afterKey[0] != ':' || afterKey[1] != '"') {
+        failure->Key = key;
+        failure->At = afterKey;
+        return Read::BadAfterKey;
+    }
     std::string_view quoted = afterKey.substr(1);
     std::size_t quotedLength = ScanQuotedValue(quoted, &entry->DecodesToItself);
-    if (quotedLength == 0) return fail(Fault::TagNoClosingQuote, quoted);
+    if (quotedLength == 0) {
+        Fail(failure, Fault::TagNoClosingQuote, key, quoted);
+        return Read::Failed;
+    }
     entry->Key = key;
-    entry->Body = quoted.substr(1, quotedLength - 2);
-    *tag = rest.substr(keyLength + 1 + quotedLength);
-    return Next::Got;
+    entry->Body = {quoted.data() + 1, quotedLength - 2};
+    *tag = {quoted.data() + quotedLength, quoted.size() - quotedLength};
+    return Read::Got;
+}
+
+// What a read gives, as Next, its text after a key told.
+Next Told(Read read, Failure* failure) {
+    switch (read) {
+        case Read::Got: return Next::Got;
+        case Read::End: return Next::End;
+        case Read::Failed: return Next::Failed;
+        case Read::BadAfterKey: return FailAfterKey(failure->Key, failure->At, failure);
+    }
+    return Next::Failed;
+}
+
+}  // namespace
+
+Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
+    return Told(ReadRawTagEntry(tag, entry, failure), failure);
 }
 
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {
@@ -205,14 +250,14 @@ bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scr
     // value looked for, so the others have a buffer of their own.
     std::string otherScratch;
     RawTagEntry entry;
-    Next next;
-    while ((next = NextRawTagEntry(&tag, &entry, failure)) == Next::Got) {
-        bool isWanted = !value->has_value() && entry.Key == key;
+    Read read;
+    while ((read = ReadRawTagEntry(&tag, &entry, failure)) == Read::Got) {
+        bool isWanted = !value->has_value() && SameBytes(entry.Key, key);
         std::string_view decoded;
         if (!DecodeTagValue(entry, isWanted ? scratch : &otherScratch, &decoded, failure)) return false;
         if (isWanted) *value = decoded;
     }
-    return next == Next::End;
+    return Told(read, failure) == Next::End;
 }
 
 }  // namespace platform

@@ -118,10 +118,6 @@ bool IsWhiteSpace(char32_t c) {
 
 namespace {
 
-bool IsAsciiWhiteSpace(unsigned char b) {
-    return (b >= 0x09 && b <= 0x0D) || b == 0x20;
-}
-
 // Whether the bytes at s[at..] are a whole white space character of length.
 bool IsWhiteSpaceSequence(std::string_view s, std::size_t at, std::size_t length) {
     std::string_view sequence = s.substr(at, length);
@@ -133,7 +129,7 @@ bool IsWhiteSpaceSequence(std::string_view s, std::size_t at, std::size_t length
 std::size_t LeadingWhiteSpaceLength(std::string_view s) {
     if (s.empty()) return 0;
     auto lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return IsAsciiWhiteSpace(lead) ? 1 : 0;
+    if (lead < 0x80) return IsAsciiWhiteSpace(static_cast<char>(lead)) ? 1 : 0;
     // Beyond ASCII the set has only two- and three-byte characters.
     for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
         if (IsWhiteSpaceSequence(s, 0, length)) return length;
@@ -144,21 +140,21 @@ std::size_t LeadingWhiteSpaceLength(std::string_view s) {
 std::size_t TrailingWhiteSpaceLength(std::string_view s) {
     if (s.empty()) return 0;
     auto last = static_cast<unsigned char>(s.back());
-    if (last < 0x80) return IsAsciiWhiteSpace(last) ? 1 : 0;
+    if (last < 0x80) return IsAsciiWhiteSpace(static_cast<char>(last)) ? 1 : 0;
     for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
         if (IsWhiteSpaceSequence(s, s.size() - length, length)) return length;
     }
     return 0;
 }
 
-std::string_view TrimTrailingSpace(std::string_view s) {
+std::string_view TrimTrailingSpaceSlowly(std::string_view s) {
     while (std::size_t length = TrailingWhiteSpaceLength(s)) s.remove_suffix(length);
     return s;
 }
 
-std::string_view TrimSpace(std::string_view s) {
+std::string_view TrimSpaceSlowly(std::string_view s) {
     while (std::size_t length = LeadingWhiteSpaceLength(s)) s.remove_prefix(length);
-    return TrimTrailingSpace(s);
+    return TrimTrailingSpaceSlowly(s);
 }
 
 }  // namespace platform

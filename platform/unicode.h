@@ -49,10 +49,42 @@ bool IsWhiteSpace(char32_t codePoint);
 std::size_t LeadingWhiteSpaceLength(std::string_view s);
 std::size_t TrailingWhiteSpaceLength(std::string_view s);
 
-// s without its leading and trailing white space.
-std::string_view TrimSpace(std::string_view s);
+// Whether the byte is ASCII white space: tab, line feed, vertical tab,
+// form feed, carriage return or space.
+inline bool IsAsciiWhiteSpace(char b) {
+    auto u = static_cast<unsigned char>(b);
+    return u <= 0x20 && (u == 0x20 || (u >= 0x09 && u <= 0x0D));
+}
 
-// s without its trailing white space.
-std::string_view TrimTrailingSpace(std::string_view s);
+// Whether the byte is printable ASCII other than the space: no white space
+// character starts or ends with it.
+inline bool IsGraphicAscii(char b) {
+    return static_cast<unsigned char>(b) - 0x21u < 0x5Eu;
+}
+
+// s without its leading and trailing white space, or without its trailing
+// white space. The usual text, ASCII at both ends, is trimmed here; a byte
+// above 0x7F at an end is left to the ...Slowly functions, which take off
+// the white space characters of any length.
+std::string_view TrimSpaceSlowly(std::string_view s);
+std::string_view TrimTrailingSpaceSlowly(std::string_view s);
+
+inline std::string_view TrimTrailingSpace(std::string_view s) {
+    while (!s.empty() && !IsGraphicAscii(s.back())) {
+        if (static_cast<unsigned char>(s.back()) >= 0x80) return TrimTrailingSpaceSlowly(s);
+        if (!IsAsciiWhiteSpace(s.back())) break;
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+inline std::string_view TrimSpace(std::string_view s) {
+    while (!s.empty() && !IsGraphicAscii(s.front())) {
+        if (static_cast<unsigned char>(s.front()) >= 0x80) return TrimSpaceSlowly(s);
+        if (!IsAsciiWhiteSpace(s.front())) break;
+        s.remove_prefix(1);
+    }
+    return TrimTrailingSpace(s);
+}
 
 }  // namespace platform

@@ -41,6 +41,14 @@ std::vector<Kernel> Kernels() {
             {"Avx2", FindWithAvx2, platform::FastestSearchKernel() == platform::SearchKernel::Avx2}};
 }
 
+#if defined(__x86_64__)
+// The kernel is chosen from glibc's record of the processor where glibc
+// keeps one: it must say what the compiler's own probe says.
+TEST(FastestSearchKernel, IsAvx2WhereTheProcessorAndTheSystemRunIt) {
+    EXPECT_EQ(platform::FastestSearchKernel() == platform::SearchKernel::Avx2, __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 struct Case {
     std::string Haystack;
     std::string Needle;
@@ -157,14 +165,41 @@ TEST(FindAnyOrNonAscii, AgreesWithThePlainSearch) {
     }
 }
 
-TEST(CountByte, CountsEveryOccurrence) {
-    const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"", 0},     {"type User struct", 0},
-        {"{", 1},    {"{{}{", 3},
-        {"a{b{", 2}, {"x{" + std::string(100, 'y') + "{" + std::string(3, '{'), 5},
+long long ReferenceBalance(std::string_view s, char up, char down) {
+    long long balance = 0;
+    for (char c : s) balance += c == up ? 1 : c == down ? -1 : 0;
+    return balance;
+}
+
+TEST(ByteBalance, CountsEveryOccurrenceOfBoth) {
+    const std::vector<std::pair<std::string, long long>> cases = {
+        {"", 0},
+        {"type User struct", 0},
+        {"{", 1},
+        {"}", -1},
+        {"{{}{", 2},
+        {"a{b{", 2},
+        {"x{" + std::string(100, 'y') + "{" + std::string(3, '{'), 5},
+        // More blocks of 16 than a lane can count to without summing.
+        {std::string(5000, '{'), 5000},
+        {std::string(5000, '}') + "{", -4999},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(platform::CountByte(text, '{'), expected) << Escaped(text);
+        EXPECT_EQ(platform::ByteBalance(text, '{', '}'), expected) << Escaped(text);
+    }
+}
+
+// Braces and their neighbours at every offset around the block sizes, where
+// the last bytes are counted by a block that overlaps the one before.
+TEST(ByteBalance, AgreesWithThePlainCountAtBlockEdges) {
+    // The braces, the bytes next to them, and NUL.
+    const std::string alphabet("{}{}z|~\0", 8);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (int round = 0; round < 4000; ++round) {
+        std::string s;
+        for (int i = 0, size = round % 70; i < size; ++i) s.push_back(alphabet[pick(random)]);
+        EXPECT_EQ(platform::ByteBalance(s, '{', '}'), ReferenceBalance(s, '{', '}')) << Escaped(s);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/line_reader.h"
+#include "support/listed_fields.h"
 #include "support/test_support.h"
 
 namespace {
@@ -18,8 +19,8 @@ struct Scan {
     std::string Name;
     std::string StructName;
     std::string Contents;
-    std::vector<std::pair<std::string, std::string>> Fields;  // name, type
-    std::string Written;                                      // ui lines
+    std::vector<test_support::NameAndType> Fields;
+    std::string Written;  // ui lines
     std::optional<std::string> Failure;
 };
 
@@ -40,16 +41,15 @@ void ExpectScans(const std::vector<Scan>& cases) {
     for (const Scan& c : cases) {
         platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go", {}};
         ASSERT_GE(file.Descriptor, 0);
-        std::vector<types::Field> fields;
+        types::FieldList fields = types::MakeFieldList({});
         bool completed = false;
         test_support::Captured captured = test_support::CaptureStandardStreams(
             [&] { completed = utils::GetStructFields(file, c.StructName, {}, &fields); });
         close(file.Descriptor);
-        // A failed scan returns no list, whatever it had collected.
-        std::vector<std::pair<std::string, std::string>> got;
-        for (const types::Field& field : fields) got.emplace_back(field.Name, field.Type);
-        if (!completed) got.clear();
-        EXPECT_EQ(got, c.Fields) << c.Name;
+        // The list of a failed scan is never written, whatever it had collected.
+        if (completed) {
+            EXPECT_EQ(test_support::ListLine(std::move(fields)), test_support::ListLineOf(c.Fields)) << c.Name;
+        }
         EXPECT_EQ(captured.Output, c.Written) << c.Name;
         EXPECT_EQ(test_support::PanicTextOf(captured.Errors), c.Failure) << c.Name;
         EXPECT_EQ(completed, !c.Failure) << c.Name;

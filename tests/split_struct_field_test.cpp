@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/listed_fields.h"
 #include "support/test_support.h"
 
 namespace {
@@ -65,18 +66,17 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         {R"(F T `json:"\x42" ui:"x,\x41yz" db:"\x43\x44"`)", "F", "T", "[Ayz]\n"},
     };
     for (const FieldLine& c : cases) {
-        std::optional<types::Field> field;
+        types::FieldList fields = types::MakeFieldList({});
         platform::Failure failure;
         bool split = false;
         test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
+            [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
         EXPECT_TRUE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
-        ASSERT_EQ(field.has_value(), c.Name.has_value()) << "line: " << Escaped(c.Line);
-        if (!field) continue;
-        EXPECT_EQ(field->Name, *c.Name) << "line: " << Escaped(c.Line);
-        EXPECT_EQ(field->Type, c.Type) << "line: " << Escaped(c.Line);
-        EXPECT_TRUE(field->Medatada.empty());
+        std::vector<test_support::NameAndType> made;
+        if (c.Name) made.emplace_back(*c.Name, c.Type);
+        EXPECT_EQ(Escaped(test_support::ListLine(std::move(fields))), Escaped(test_support::ListLineOf(made)))
+            << "line: " << Escaped(c.Line);
     }
 }
 
@@ -91,11 +91,11 @@ TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
         std::string expected = "[" + options + "]\n";
         std::replace(expected.begin(), expected.end(), ',', ' ');
         std::string line = "F T `ui:\"name," + options + "\"`";
-        std::optional<types::Field> field;
+        types::FieldList fields = types::MakeFieldList({});
         platform::Failure failure;
         bool split = false;
         test_support::Captured captured =
-            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &field, &failure); });
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
         EXPECT_TRUE(split) << "options of " << length << " bytes";
         EXPECT_EQ(captured.Output, expected) << "options of " << length << " bytes";
     }
@@ -128,14 +128,15 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         {R"(Name string `ui:"a,b" :"c"`)", "bad syntax for struct tag key"},
     };
     for (const FailingLine& c : cases) {
-        std::optional<types::Field> field;
+        types::FieldList fields = types::MakeFieldList({});
         platform::Failure failure;
         bool split = true;
         test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { split = utils::SplitStructField(c.Line, {}, &field, &failure); });
+            [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
         EXPECT_FALSE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(platform::StableText(failure.Kind), c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);
+        EXPECT_EQ(test_support::ListLine(std::move(fields)), "[]\n") << "line: " << Escaped(c.Line);
         // The splitter hands the failure back: whoever ends the run reports it.
         EXPECT_EQ(captured.Errors, "") << "line: " << Escaped(c.Line);
     }

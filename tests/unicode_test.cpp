@@ -47,6 +47,11 @@ TEST(TrimSpace, RemovesWhiteSpaceCharactersButNoInvalidBytes) {
         {"\xc2\x85\xc2\xa0x\xe1\x9a\x80\xe2\x80\x80", "x"},
         {"\xe2\x80\x8a\xe2\x80\xa8\xe2\x80\xa9x\xe2\x80\xaf\xe2\x81\x9f\xe3\x80\x80", "x"},
         {"a \t b", "a \t b"},
+        // White space at one end only.
+        {"x ", "x"},
+        {" x", "x"},
+        {"x\xc2\xa0", "x"},
+        {"\xe3\x80\x80x", "x"},
         // Not white space: zero width space, byte order mark, U+180E, the
         // information separators, NUL.
         {"\xe2\x80\x8bx\xef\xbb\xbf", "\xe2\x80\x8bx\xef\xbb\xbf"},
@@ -64,6 +69,15 @@ TEST(TrimSpace, RemovesWhiteSpaceCharactersButNoInvalidBytes) {
     };
     for (const Trim& c : cases) {
         EXPECT_EQ(Escaped(platform::TrimSpace(c.In)), Escaped(c.Out)) << "input: " << Escaped(c.In);
+    }
+}
+
+TEST(TrimTrailingSpace, RemovesOnlyTheWhiteSpaceAtTheEnd) {
+    const std::vector<Trim> cases = {
+        {"", ""}, {"x", "x"}, {" x ", " x"}, {"\tx\xe3\x80\x80 \t", "\tx"}, {"x\x1f", "x\x1f"}, {"x\xa0", "x\xa0"},
+    };
+    for (const Trim& c : cases) {
+        EXPECT_EQ(Escaped(platform::TrimTrailingSpace(c.In)), Escaped(c.Out)) << "input: " << Escaped(c.In);
     }
 }
 

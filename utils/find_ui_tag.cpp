@@ -1,9 +1,5 @@
 #include "utils/find_ui_tag.h"
 
-#include <optional>
-
-#include "platform/struct_tag.h"
-
 namespace utils {
 
 namespace {
@@ -18,16 +14,9 @@ platform::Fault MissingUi(std::string_view tag) {
 
 }  // namespace
 
-bool FindUiTag(std::string_view quotedTag, std::string* scratch, std::string_view* uiTags, platform::Failure* failure) {
-    std::string_view tag = quotedTag.substr(1, quotedTag.size() - 2);
-    std::optional<std::string_view> value;
-    bool read = platform::LookupTagValue(tag, "ui", scratch, &value, failure);
-    if (read && value) {
-        *uiTags = *value;
-        return true;
-    }
+bool FailFindingUiTag(std::string_view quotedTag, bool read, platform::Failure* failure) {
     // A tag without a ui entry is marked whole, backquotes and all.
-    if (read) platform::Fail(failure, MissingUi(tag), {}, quotedTag);
+    if (read) platform::Fail(failure, MissingUi(quotedTag.substr(1, quotedTag.size() - 2)), {}, quotedTag);
     failure->Tag = quotedTag;
     return false;
 }

@@ -1,6 +1,5 @@
 #include "utils/get_struct_fields.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -18,25 +17,6 @@
 namespace utils {
 
 namespace {
-
-// The list grows eightfold instead of twofold. Capacity not yet used is
-// never touched, so it costs address space but no memory; what shrinks is
-// what growing leaves behind, from as much again as the list to an eighth
-// of it: fewer fields moved, and fewer fresh pages for the kernel to clear.
-constexpr std::size_t GrowthFactor = 8;
-constexpr std::size_t FirstCapacity = 64;
-
-// Past this many fields the list grows as push_back grows it: a reservation
-// eight times as large as a list that long could fail where doubling would
-// not.
-constexpr std::size_t EightfoldUpTo = std::size_t{1} << 20;
-
-void Append(std::vector<types::Field>* fields, types::Field&& field) {
-    if (fields->size() == fields->capacity() && fields->capacity() < EightfoldUpTo) {
-        fields->reserve(std::max(FirstCapacity, fields->capacity() * GrowthFactor));
-    }
-    fields->push_back(std::move(field));
-}
 
 // Whether the header line is the struct's own declaration, "type NAME
 // struct {" or "type NAME[T any] struct {", rather than another line that
@@ -64,69 +44,97 @@ std::optional<diagnostics::Header> HeaderToNote(const platform::LineReader& read
                                std::string(platform::TrimSpace(line).substr(0, Shown))};
 }
 
+// Where the scan of a struct stands between the turns that go on with it.
+struct StructScan {
+    std::array<std::string_view, 3> HeaderWords;
+    // Lines without the struct name cannot be the header line, so the
+    // search skips straight to the next line that holds it.
+    std::string_view Needle;
+    platform::LineReader Reader;
+    bool StructFound = false;
+    long long BracketsCount = 0;
+    // From the first fault in the file's text on, the scan goes on to the
+    // struct's end to find the further faults, and makes nothing more.
+    bool SeekingFaults = false;
+    std::optional<diagnostics::Header> Header;
+    std::string Scratch;
+};
+
+// What ended a turn of the scan.
+enum class Stop : unsigned char {
+    End,    // the struct's braces balance again, or the file ends
+    Fault,  // a line with a fault in the file's text
+    Failed  // a failed read or write, or a line too long
+};
+
+// Goes on with the scan by the struct's rules, line by line, until it ends,
+// or until a line with a fault in the file's text: *line is then that line
+// as read, while the reader still holds it, and *failure its fault, the
+// line's braces counted. A failed read or write, or a line too long, is
+// told in *failure. Kept out of line, so that the report made between two
+// turns has none of this frame on the stack: a failing run must not need
+// more of it than a successful one.
+[[gnu::noinline]] Stop ScanOn(StructScan* scan, const platform::Console& console, types::FieldList* fields,
+                              std::string_view* line, platform::Failure* failure) {
+    while (true) {
+        platform::Next next;
+        if (!scan->StructFound) {
+            next = platform::NextLineContaining(&scan->Reader, scan->Needle, line, failure);
+            if (next == platform::Next::Got && !ContainsMany(*line, scan->HeaderWords)) continue;
+            scan->StructFound = next == platform::Next::Got;
+            if (scan->StructFound) scan->Header = HeaderToNote(scan->Reader, *line, scan->HeaderWords[0]);
+        } else {
+            // The line is fetched before the count is checked: the one after
+            // the closing brace is read, and held to the line limit, though
+            // it is never examined.
+            next = platform::NextLine(&scan->Reader, line, failure);
+            if (next == platform::Next::Got && scan->BracketsCount <= 0) return Stop::End;
+        }
+        if (next == platform::Next::End) return Stop::End;
+        if (next == platform::Next::Failed) return Stop::Failed;
+
+        long long balance = platform::ByteBalance(*line, '{', '}');
+        std::string_view field = platform::TrimSpace(*line);
+        FieldTag tag;
+        bool read = scan->SeekingFaults ? ReadFieldTag(field, &scan->Scratch, &tag, failure)
+                                        : SplitStructField(field, console, fields, failure);
+        scan->BracketsCount += balance;
+        if (!read) return platform::IsFaultInText(failure->Kind) ? Stop::Fault : Stop::Failed;
+    }
+}
+
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
-                     std::vector<types::Field>* structFields) {
-    const std::array<std::string_view, 3> headerWords{structName, "type", "struct"};
-    // Lines without the struct name cannot be the header line, so the
-    // search skips straight to the next line that holds it.
-    std::string_view needle = structName.empty() ? std::string_view("struct") : structName;
-
-    platform::LineReader reader = platform::MakeLineReader(file);
-    bool structFound = false;
-    long long bracketsCount = 0;
-    // From the first fault in the file's text on, the scan goes on to the
-    // struct's end to report the further faults, and makes nothing more.
+                     types::FieldList* structFields) {
+    StructScan scan;
+    scan.HeaderWords = {structName, "type", "struct"};
+    scan.Needle = structName.empty() ? std::string_view("struct") : structName;
+    scan.Reader = platform::MakeLineReader(file);
     std::optional<diagnostics::StructFaults> faults;
-    std::optional<diagnostics::Header> header;
-    std::string scratch;
     std::string_view line;
     platform::Failure failure;
     try {
         while (true) {
-            platform::Next next;
-            if (!structFound) {
-                next = platform::NextLineContaining(&reader, needle, &line, &failure);
-                if (next == platform::Next::Got && !ContainsMany(line, headerWords)) continue;
-                structFound = next == platform::Next::Got;
-                if (structFound) header = HeaderToNote(reader, line, structName);
-            } else {
-                // The line is fetched before the count is checked: the one
-                // after the closing brace is read, and held to the line
-                // limit, though it is never examined.
-                next = platform::NextLine(&reader, &line, &failure);
-                if (next == platform::Next::Got && bracketsCount <= 0) break;
-            }
-            if (next == platform::Next::End) break;
-            if (next == platform::Next::Failed) {
+            Stop stop = ScanOn(&scan, console, structFields, &line, &failure);
+            if (stop == Stop::End) break;
+            if (stop == Stop::Fault) {
                 if (faults) {
-                    diagnostics::StopStructFaults(&*faults, &reader, failure);
-                } else if (failure.Kind == platform::Fault::LineTooLong) {
-                    diagnostics::ReportFirstFault(file.Name, &reader, failure.At, failure, header);
+                    diagnostics::ReportFurtherFault(&*faults, &scan.Reader, line, failure);
                 } else {
-                    platform::ReportPanic(failure, file.Name);
+                    faults = diagnostics::ReportFirstFault(file.Name, &scan.Reader, line, failure, scan.Header);
+                    scan.SeekingFaults = true;
                 }
-                return false;
+                continue;
             }
-
-            auto opening = static_cast<long long>(platform::CountByte(line, '{'));
-            auto closing = static_cast<long long>(platform::CountByte(line, '}'));
-            std::string_view field = platform::TrimSpace(line);
-            if (!faults) {
-                std::optional<types::Field> made;
-                if (SplitStructField(field, console, &made, &failure)) {
-                    if (made) Append(structFields, std::move(*made));
-                } else if (platform::IsFaultInText(failure.Kind)) {
-                    faults = diagnostics::ReportFirstFault(file.Name, &reader, line, failure, header);
-                } else {
-                    platform::ReportPanic(failure, file.Name);
-                    return false;
-                }
-            } else if (FieldTag tag; !ReadFieldTag(field, &scratch, &tag, &failure)) {
-                diagnostics::ReportFurtherFault(&*faults, &reader, line, failure);
+            if (faults) {
+                diagnostics::StopStructFaults(&*faults, &scan.Reader, failure);
+            } else if (failure.Kind == platform::Fault::LineTooLong) {
+                diagnostics::ReportFirstFault(file.Name, &scan.Reader, failure.At, failure, scan.Header);
+            } else {
+                platform::ReportPanic(failure, file.Name);
             }
-            bracketsCount += opening - closing;
+            return false;
         }
     } catch (const std::bad_alloc&) {
         // With a fault reported, the run already ends with it: without
@@ -135,7 +143,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
         return false;
     }
     if (!faults) return true;
-    diagnostics::EndStructFaults(&*faults, bracketsCount <= 0);
+    diagnostics::EndStructFaults(&*faults, scan.BracketsCount <= 0);
     return false;
 }
 

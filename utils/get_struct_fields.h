@@ -1,11 +1,10 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/file.h"
-#include "types/field.h"
+#include "types/field_list.h"
 
 namespace utils {
 
@@ -20,6 +19,6 @@ namespace utils {
 // too long), after which the scan goes on to the struct's end, writing no
 // options, and reports each further faulty line.
 bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
-                     std::vector<types::Field>* structFields);
+                     types::FieldList* structFields);
 
 }  // namespace utils

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/byte_search.h"
 #include "platform/failure.h"
+#include "utils/find_ui_tag.h"
 
 namespace utils {
 
@@ -27,6 +30,28 @@ struct FieldTag {
 // gives nothing, and the tag between the first two backquotes is read.
 // Returns false, with *failure set, for a tag that does not read or has no
 // ui entry; failure->Line is then the field line.
-bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure);
+//
+// It is read for every line of a struct, so it is defined here, where it
+// costs its callers no call.
+inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure) {
+    if (platform::FindBytes(field, "type") != std::string_view::npos) {
+        *tag = {FieldLine::HoldsType, field.size(), {}, {}};
+        return true;
+    }
+    std::size_t startBacktip = field.find('`');
+    std::size_t endBacktip = startBacktip == std::string_view::npos ? startBacktip : field.find('`', startBacktip + 1);
+    if (endBacktip == std::string_view::npos) {
+        *tag = {FieldLine::Untagged, std::min(startBacktip, field.size()), {}, {}};
+        return true;
+    }
+    std::string_view quotedTag = field.substr(startBacktip, endBacktip - startBacktip + 1);
+    std::string_view uiTags;
+    if (!FindUiTag(quotedTag, scratch, &uiTags, failure)) {
+        failure->Line = field;
+        return false;
+    }
+    *tag = {FieldLine::Tagged, startBacktip, quotedTag, uiTags};
+    return true;
+}
 
 }  // namespace utils

@@ -53,9 +53,8 @@ bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console,
 
 }  // namespace
 
-bool SplitStructField(std::string_view field, const platform::Console& console, std::optional<types::Field>* result,
+bool SplitStructField(std::string_view field, const platform::Console& console, types::FieldList* fields,
                       platform::Failure* failure) {
-    *result = std::nullopt;
     std::string scratch;
     FieldTag tag;
     if (!ReadFieldTag(field, &scratch, &tag, failure)) return false;
@@ -72,7 +71,7 @@ bool SplitStructField(std::string_view field, const platform::Console& console, 
     std::string_view rest = declaration.substr(firstSpace + 1);
     std::string_view dataType = rest.substr(0, rest.find(' '));
 
-    *result = types::Field{std::string(platform::TrimSpace(name)), std::string(platform::TrimSpace(dataType)), {}};
+    types::AppendField(fields, platform::TrimSpace(name), platform::TrimSpace(dataType));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace test_support {
 
@@ -148,13 +149,11 @@ std::vector<std::string> WrapperWords() {
     signal(SIGPIPE, run.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
     // The tool must ignore SIGXFSZ itself, whatever it inherits.
     signal(SIGXFSZ, SIG_DFL);
-    if (run.FileSizeLimit >= 0) {
-        rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-    }
-    if (run.StackLimit >= 0) {
-        rlimit limit{static_cast<rlim_t>(run.StackLimit), static_cast<rlim_t>(run.StackLimit)};
-        if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+    for (auto [resource, bytes] : {std::pair{RLIMIT_FSIZE, run.FileSizeLimit},
+                                   {RLIMIT_AS, run.AddressSpaceLimit},
+                                   {RLIMIT_STACK, run.StackLimit}}) {
+        rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        if (bytes >= 0 && setrlimit(resource, &limit) != 0) _exit(125);
     }
     if (run.FixedAddresses && personality(ADDR_NO_RANDOMIZE) < 0) _exit(125);
     if (run.User >= 0 && (setgid(static_cast<gid_t>(run.User)) != 0 || setuid(static_cast<uid_t>(run.User)) != 0)) {

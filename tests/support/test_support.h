@@ -55,8 +55,9 @@ struct Run {
     bool StdinClosed = false;
     // When set, standard input is a pipe, fed Stdin in pieces of this size.
     std::size_t StdinPipePiece = 0;
-    long FileSizeLimit = -1;  // bytes, as ulimit -f sets it
-    long StackLimit = -1;     // bytes, as prlimit --stack sets it
+    long FileSizeLimit = -1;      // bytes, as ulimit -f sets it
+    long AddressSpaceLimit = -1;  // bytes, as ulimit -v sets it
+    long StackLimit = -1;         // bytes, as prlimit --stack sets it
     // The program's stack at the same address in every run, as setarch -R
     // makes it, so that the room its arguments leave is always the same.
     bool FixedAddresses = false;
