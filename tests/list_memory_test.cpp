@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "golden_run.h"
@@ -13,18 +14,34 @@ namespace {
 
 using golden_run::Prompt;
 
-// A struct of untagged fields whose list line is about listBytes long.
-std::string StructWithListOf(std::size_t listBytes, std::string* list) {
-    const std::string padding(100, 'n');
-    std::string file = "type User struct {\n";
-    *list = "[";
-    for (int i = 0; list->size() < listBytes; ++i) {
-        std::string name = "F" + std::to_string(i) + padding;
-        file += "\t" + name + " int\n";
-        *list += (i > 0 ? " {" : "{") + name + " int []}";
+// The name of the field at index of a struct whose list line is long.
+std::string FieldName(int index) {
+    return "F" + std::to_string(index) + std::string(100, 'n');
+}
+
+// Writes a struct of untagged fields whose list line is at least listBytes
+// long to path, a line at a time: the tests hold nothing as large as the
+// list while the tool runs, as a child's peak memory counts the pages of
+// the process it was forked from. Returns how many fields it has.
+int WriteStructWithListOf(const std::string& path, std::size_t listBytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << "type User struct {\n";
+    std::size_t size = 1;
+    int fields = 0;
+    for (; size < listBytes; ++fields) {
+        std::string name = FieldName(fields);
+        out << "\t" << name << " int\n";
+        size += (fields > 0 ? 2 : 1) + name.size() + 7;
     }
-    *list += "]\n";
-    return file + "}\n";
+    out << "}\n";
+    return fields;
+}
+
+// The list line of such a struct.
+std::string ListOf(int fields) {
+    std::string list = "[";
+    for (int i = 0; i < fields; ++i) list += (i > 0 ? " {" : "{") + FieldName(i) + " int []}";
+    return list + "]\n";
 }
 
 test_support::RunResult RunWithin(const test_support::TempDir& dir, long addressSpace) {
@@ -47,14 +64,14 @@ TEST(ListMemory, GrowsWithTheListLineAndEndsTheRunWhereItDoesNotFit) {
     test_support::RunResult small = RunWithin(dir, Limit);
     if (small.ExitStatus != 0) GTEST_SKIP() << "this build of the tool needs more than 8 MiB to start";
 
-    std::string list;
-    dir.Write("a.go", StructWithListOf(2 * Limit, &list));
+    const int fields = WriteStructWithListOf(dir.Path + "/a.go", 2 * Limit);
     test_support::RunResult tooBig = RunWithin(dir, Limit);
     EXPECT_EQ(tooBig.Stdout, Prompt);
     EXPECT_EQ(test_support::FirstLine(tooBig.Stderr), "panic: out of memory");
     EXPECT_EQ(tooBig.ExitStatus, 2);
 
     test_support::RunResult fits = RunWithin(dir, -1);
+    const std::string list = ListOf(fields);
     EXPECT_EQ(fits.ExitStatus, 0);
     EXPECT_TRUE(fits.Stdout == Prompt + list) << "the list differs from what was written";
     // The list's bytes, and what the small run took besides, with room for
