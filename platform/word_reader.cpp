@@ -8,34 +8,34 @@ namespace platform {
 namespace {
 
 // The next byte of the input into *byte.
-Next NextByte(WordReader& reader, unsigned char* byte, Failure* failure) {
-    if (reader.PendingCount > 0) {
-        *byte = reader.Pending[0];
-        for (int i = 1; i < reader.PendingCount; ++i) reader.Pending[i - 1] = reader.Pending[i];
-        --reader.PendingCount;
+Next NextByte(WordReader* reader, unsigned char* byte, Failure* failure) {
+    if (reader->PendingCount > 0) {
+        *byte = reader->Pending[0];
+        for (int i = 1; i < reader->PendingCount; ++i) reader->Pending[i - 1] = reader->Pending[i];
+        --reader->PendingCount;
         return Next::Got;
     }
     // Once the input has ended it is not asked again: a terminal would wait.
-    if (reader.Last != Next::Got) return reader.Last;
+    if (reader->Last != Next::Got) return reader->Last;
     char read = 0;
     std::size_t count = 0;
-    if (!ReadSome(reader.Descriptor, &read, 1, &count, failure)) return reader.Last = Next::Failed;
-    if (count == 0) return reader.Last = Next::End;
+    if (!ReadSome(reader->Descriptor, &read, 1, &count, failure)) return reader->Last = Next::Failed;
+    if (count == 0) return reader->Last = Next::End;
     *byte = static_cast<unsigned char>(read);
     return Next::Got;
 }
 
 // Puts bytes back in front of whatever is still pending.
-void PushBack(WordReader& reader, const unsigned char* bytes, int count) {
-    for (int i = reader.PendingCount - 1; i >= 0; --i) reader.Pending[i + count] = reader.Pending[i];
-    for (int i = 0; i < count; ++i) reader.Pending[i] = bytes[i];
-    reader.PendingCount += count;
+void PushBack(WordReader* reader, const unsigned char* bytes, int count) {
+    for (int i = reader->PendingCount - 1; i >= 0; --i) reader->Pending[i + count] = reader->Pending[i];
+    for (int i = 0; i < count; ++i) reader->Pending[i] = bytes[i];
+    reader->PendingCount += count;
 }
 
 // Decodes the next character into *bytes and *codePoint; an invalid byte
 // gives U+FFFD, and the bytes read after it are decoded again as the next
 // characters.
-Next NextCharacter(WordReader& reader, std::string* bytes, char32_t* codePoint, Failure* failure) {
+Next NextCharacter(WordReader* reader, std::string* bytes, char32_t* codePoint, Failure* failure) {
     unsigned char sequence[4] = {};
     if (Next first = NextByte(reader, &sequence[0], failure); first != Next::Got) return first;
     int length = Utf8SequenceLength(sequence[0]);
@@ -72,7 +72,7 @@ Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
     std::string bytes;
     char32_t codePoint = 0;
     while (true) {
-        Next next = NextCharacter(*reader, &bytes, &codePoint, failure);
+        Next next = NextCharacter(reader, &bytes, &codePoint, failure);
         if (next == Next::Failed) {
             word->clear();
             return next;
@@ -95,7 +95,7 @@ bool SkipRestOfLine(WordReader* reader, Failure* failure) {
     unsigned char byte = 0;
     Next next = Next::Got;
     do {
-        next = NextByte(*reader, &byte, failure);
+        next = NextByte(reader, &byte, failure);
     } while (next == Next::Got && byte != '\n');
     reader->EndedAtLineFeed = next == Next::Got;
     return next != Next::Failed;
