@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_file.h"
 #include "golden_run.h"
 #include "report_cases.h"
 #include "support/test_support.h"
@@ -203,6 +204,7 @@ TEST(FailurePath, ShowsThePathSafelyButKeepsItInThePanicLine) {
         run.Stdin = "User " + c.FileName + "\n";
         test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
         EXPECT_EQ(result.Stderr, c.Stderr) << c.Name;
+        golden_file::ExpectStderr(c.Name, c.Stderr);
         EXPECT_EQ(result.ExitStatus, 2) << c.Name;
     }
 }
@@ -219,9 +221,11 @@ TEST(FailurePath, ThePanicLineShowsThePathEscapedOnATerminal) {
     test_support::TempDir dir;
     EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error)),
               Escaped("panic: open " + shown + ": no such file or directory\n"));
+    golden_file::ExpectStderr("a missing file", "panic: open " + shown + ": no such file or directory\n");
     std::filesystem::create_directory(dir.Path + "/" + path);
     EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error)),
               Escaped("panic: read " + shown + ": is a directory\n"));
+    golden_file::ExpectStderr("a directory", "panic: read " + shown + ": is a directory\n");
 }
 
 using golden_run::ExitStatusOf;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_file.h"
 #include "golden_run.h"
 #include "report_cases.h"
 #include "support/test_support.h"
@@ -760,6 +761,7 @@ TEST(FailureReport, FailuresWithNoPlaceInTheFileKeepOneLine) {
     run.Stdin = "User missing.go\n";
     test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
     EXPECT_EQ(result.Stderr, "panic: open missing.go: no such file or directory\n");
+    golden_file::ExpectStderr("a missing file", "panic: open missing.go: no such file or directory\n");
     EXPECT_EQ(result.ExitStatus, 2);
 }
 
@@ -779,6 +781,7 @@ TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {
     test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
     EXPECT_EQ(result.Stdout, Prompt + "[b");
     EXPECT_EQ(result.Stderr, "panic: write /dev/stdout: file too large\n");
+    golden_file::ExpectStderr("a file too large", "panic: write /dev/stdout: file too large\n");
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_EQ(result.Signal, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "golden_file.h"
 #include "golden_run.h"
 
 namespace report_cases {
@@ -49,6 +50,7 @@ void ExpectReports(const std::vector<Report>& cases) {
         test_support::RunResult result = RunReport(c);
         EXPECT_EQ(result.Stdout, golden_run::Prompt + c.Stdout) << c.Name;
         EXPECT_EQ(result.Stderr, c.Stderr) << c.Name << "\n" << result.Stderr;
+        golden_file::ExpectStderr(c.Name, c.Stderr);
         EXPECT_EQ(result.ExitStatus, 2) << c.Name;
     }
 }
