@@ -78,31 +78,30 @@ std::string PathOf(std::string_view caseName) {
     return (TestFolder() / FileNameOf(caseName)).string();
 }
 
-std::string Expect(const std::string& path, const std::string& got, bool update) {
+std::string Check(const std::string& path, const std::string& got) {
     std::error_code error;
-    const bool exists = fs::is_regular_file(path, error);
-    const std::string held = exists ? test_support::ReadWholeFile(path) : "";
-    if (update) {
-        if (!exists || held != got) {
-            fs::create_directories(fs::path(path).parent_path());
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(got.data(), static_cast<std::streamsize>(got.size()));
-            out.close();
-            EXPECT_TRUE(out) << "writing the golden file " << path;
-            std::cout << "golden: wrote " << path << "\n";
-        }
-        return got;
-    }
-    if (!exists) {
+    if (!fs::is_regular_file(path, error)) {
         ADD_FAILURE() << "there is no golden file " << path << ": `" << UpdateCommand
                       << "` writes it from this build (as does running the test with UIFIELDS_UPDATE_GOLDEN=1); "
                          "read it in `git diff` before you commit it. This build's standard error: "
                       << test_support::Escaped(got);
         return "";
     }
+    const std::string held = test_support::ReadWholeFile(path);
     EXPECT_EQ(got, held) << "the standard error differs from the golden file " << path << ": if the change is meant, `"
                          << UpdateCommand << "` rewrites it, and `git diff` shows what changed";
     return held;
+}
+
+bool Update(const std::string& path, const std::string& got) {
+    std::error_code error;
+    if (fs::is_regular_file(path, error) && test_support::ReadWholeFile(path) == got) return false;
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(got.data(), static_cast<std::streamsize>(got.size()));
+    out.close();
+    EXPECT_TRUE(out) << "writing the golden file " << path;
+    return true;
 }
 
 std::string ExpectStderr(std::string_view caseName, const std::string& stderrText) {
@@ -111,7 +110,10 @@ std::string ExpectStderr(std::string_view caseName, const std::string& stderrTex
     if (!TakenNames().insert(name).second) {
         ADD_FAILURE() << "two cases of this test have the golden file " << name << ": rename one of them";
     }
-    return Expect(PathOf(caseName), stderrText, Updating());
+    const std::string path = PathOf(caseName);
+    if (!Updating()) return Check(path, stderrText);
+    if (Update(path, stderrText)) std::cout << "golden: wrote " << path << "\n";
+    return stderrText;
 }
 
 }  // namespace golden_file

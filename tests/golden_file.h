@@ -25,11 +25,13 @@ std::string FileNameOf(std::string_view caseName);
 // The golden file of the case caseName of the test that runs now.
 std::string PathOf(std::string_view caseName);
 
-// Expects got to be the bytes of the file at path; with update, writes got
-// there instead (when they differ), and expects nothing. A missing file is
-// a failure that says how to make it. Gives the expected bytes: what the
-// file holds, got when updating, nothing when it is missing.
-std::string Expect(const std::string& path, const std::string& got, bool update);
+// Expects got to be the bytes of the file at path, and gives those bytes;
+// a missing file is a failure that says how to make it, and gives nothing.
+std::string Check(const std::string& path, const std::string& got);
+
+// Writes got to the file at path, and the folders up to it, unless it holds
+// those bytes already; says whether it wrote.
+bool Update(const std::string& path, const std::string& got);
 
 // Expects stderrText to be the golden standard error of the case caseName
 // of the test that runs now, or writes it there in update mode; gives the

@@ -38,11 +38,11 @@ TEST(GoldenFile, IsNamedAfterItsCase) {
 TEST(GoldenFile, FailsWhereTheBytesDiffer) {
     test_support::TempDir dir;
     const std::string path = dir.Write("a.stderr", "panic: tag does not exist\n");
-    EXPECT_EQ(golden_file::Expect(path, "panic: tag does not exist\n", false), "panic: tag does not exist\n");
+    EXPECT_EQ(golden_file::Check(path, "panic: tag does not exist\n"), "panic: tag does not exist\n");
     // A byte more at the end, or one changed, is a difference.
-    EXPECT_NONFATAL_FAILURE(golden_file::Expect(path, "panic: tag does not exist\n\n", false), "update-golden");
-    EXPECT_NONFATAL_FAILURE(golden_file::Expect(path, "panic: tag does not exisT\n", false), "a.stderr");
-    EXPECT_NONFATAL_FAILURE(golden_file::Expect(path, "", false), "a.stderr");
+    EXPECT_NONFATAL_FAILURE(golden_file::Check(path, "panic: tag does not exist\n\n"), "update-golden");
+    EXPECT_NONFATAL_FAILURE(golden_file::Check(path, "panic: tag does not exisT\n"), "a.stderr");
+    EXPECT_NONFATAL_FAILURE(golden_file::Check(path, ""), "a.stderr");
     EXPECT_EQ(test_support::ReadWholeFile(path), "panic: tag does not exist\n") << "a check writes nothing";
 }
 
@@ -50,7 +50,7 @@ TEST(GoldenFile, AMissingOneSaysHowToWriteIt) {
     test_support::TempDir dir;
     const std::string path = dir.Path + "/missing.stderr";
     EXPECT_NONFATAL_FAILURE(
-        EXPECT_EQ(golden_file::Expect(path, "panic: out of memory\n", false), ""),
+        EXPECT_EQ(golden_file::Check(path, "panic: out of memory\n"), ""),
         "there is no golden file " + path + ": `cmake --build build/dev --target update-golden` writes it");
     EXPECT_FALSE(std::filesystem::exists(path)) << "a check makes no file";
 }
@@ -63,11 +63,12 @@ TEST(GoldenFile, AnUpdateWritesEveryByteAsItIs) {
     for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
     bytes += "\r\n\r";
     const std::string path = dir.Path + "/new/folder/bytes.stderr";
-    EXPECT_EQ(golden_file::Expect(path, bytes, true), bytes);
+    EXPECT_TRUE(golden_file::Update(path, bytes));
     EXPECT_EQ(test_support::Escaped(test_support::ReadWholeFile(path)), test_support::Escaped(bytes));
-    EXPECT_EQ(golden_file::Expect(path, bytes, false), bytes);
+    EXPECT_EQ(golden_file::Check(path, bytes), bytes);
+    EXPECT_FALSE(golden_file::Update(path, bytes)) << "the same bytes are not written again";
     // Written again, shorter: nothing of the old bytes is left.
-    EXPECT_EQ(golden_file::Expect(path, "a\n", true), "a\n");
+    EXPECT_TRUE(golden_file::Update(path, "a\n"));
     EXPECT_EQ(test_support::ReadWholeFile(path), "a\n");
 }
 
