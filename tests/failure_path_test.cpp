@@ -33,7 +33,6 @@ namespace {
 
 using namespace std::string_literals;
 using golden_run::Prompt;
-using test_support::Escaped;
 
 using report_cases::ExpectReports;
 using report_cases::Filler;
@@ -45,12 +44,7 @@ using report_cases::StructOf;
 TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     // 25 fields without a ui entry: the first, 20 more, and a count of the rest.
     std::vector<std::string> many;
-    std::string manyReports = "panic: tag does not exist\n";
-    for (int i = 1; i <= 25; ++i) {
-        many.push_back(JsonOnlyField(i));
-        if (i <= 21) manyReports += JsonOnlyReport(i, i + 1, i == 1);
-    }
-    manyReports += "a.go: note: 4 more faulty lines in this struct are not shown\n";
+    for (int i = 1; i <= 25; ++i) many.push_back(JsonOnlyField(i));
 
     // Faults among good lines, after enough lines that the search skips
     // whole buffers; a line holding "type" is never read, and the faults
@@ -59,8 +53,6 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     const std::string mixed =
         Filler(filler) + StructOf({JsonOnlyField(1), "\tA int `ui:\"number\"`", "\tT types.T `json:\"t\"`",
                                    JsonOnlyField(2), "\tB int `ui:\"x,y\"`", JsonOnlyField(3)});
-    const std::string mixedReports = "panic: tag does not exist\n" + JsonOnlyReport(1, filler + 2) +
-                                     JsonOnlyReport(2, filler + 5, false) + JsonOnlyReport(3, filler + 7, false);
 
     const std::string tooLong = std::string(70000, 'x');
     // 1 + 20 shown, 3 more, and then a line too long: how many more is not
@@ -68,79 +60,40 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     std::vector<std::string> manyThenLong(many.begin(), many.begin() + 24);
     manyThenLong.push_back(tooLong);
     manyThenLong.push_back(JsonOnlyField(26));
-    std::string manyThenLongReports = "panic: tag does not exist\n";
-    for (int i = 1; i <= 21; ++i) manyThenLongReports += JsonOnlyReport(i, i + 1, i == 1);
-    manyThenLongReports +=
-        "a.go:26: note: this line is too long to read, so the struct's later lines are not checked\n"
-        "a.go: note: at least 3 more faulty lines in this struct are not shown\n";
     // The first faulty line's braces count: it closes the struct, and the
     // struct after it is never read.
     const std::string closedByTheFault =
         "type User struct {\n\tA int `ui:\"a\"`\n} `json:\"x\"`\ntype Other struct {\n" + JsonOnlyField(2) + "\n}\n";
-    const std::string closedByTheFaultReport =
-        "panic: tag does not exist\n"
-        "a.go:3:3: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
-        "ui:\"text\"\n"
-        "    3 | } `json:\"x\"`\n"
-        "      |   ^~~~~~~~~~\n"
-        "help: add a ui entry: `json:\"x\" ui:\"text\"`\n";
     // Each brace of a line counts, in the search for further faults too.
     const std::string nested = StructOf(
         {JsonOnlyField(1), "\tPair struct { Inner struct {", JsonOnlyField(2), "\t}", "\t}", JsonOnlyField(3)});
     // A later line is trimmed as the first is: a commented-out field line
     // gets the hint of one.
     const std::string commentedOut = StructOf({JsonOnlyField(1), "\t// Old string `json:\"old\"`"});
-    const std::string commentedOutReports =
-        "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
-        "a.go:3:16: this struct tag has no ui entry (its keys: \"json\")\n"
-        "    3 |     // Old string `json:\"old\"`\n"
-        "      |                   ^~~~~~~~~~~~\n"
-        "help: this line is a comment, but its tag is still read, as the scan does not know comments: delete the "
-        "line, or the backquotes in it\n";
     // One more than are shown, counted in the singular.
     std::vector<std::string> oneMore(many.begin(), many.begin() + 22);
-    std::string oneMoreReports = "panic: tag does not exist\n";
-    for (int i = 1; i <= 21; ++i) oneMoreReports += JsonOnlyReport(i, i + 1, i == 1);
     std::vector<std::string> oneMoreThenLong = oneMore;
     oneMoreThenLong.push_back(tooLong);
     ExpectReports({
-        {"one more than are shown", StructOf(oneMore), "",
-         oneMoreReports + "a.go: note: 1 more faulty line in this struct is not shown\n"},
-        {"one more than are shown, then a line too long", StructOf(oneMoreThenLong), "",
-         oneMoreReports + "a.go:24: note: this line is too long to read, so the struct's later lines are not checked\n"
-                          "a.go: note: at least 1 more faulty line in this struct is not shown\n"},
-        {"a line too long after 1 + 23 faults: at least how many more", StructOf(manyThenLong), "",
-         manyThenLongReports},
-        {"a first fault on the closing line, another struct after it", closedByTheFault, "[]\n",
-         closedByTheFaultReport},
-        {"two opening braces on a line after a fault", nested, "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 4, false) +
-             JsonOnlyReport(3, 7, false)},
-        {"a commented-out faulty line after a fault", commentedOut, "", commentedOutReports},
+        {"one more than are shown", StructOf(oneMore), ""},
+        {"one more than are shown, then a line too long", StructOf(oneMoreThenLong), ""},
+        {"a line too long after 1 + 23 faults: at least how many more", StructOf(manyThenLong), ""},
+        {"a first fault on the closing line, another struct after it", closedByTheFault, "[]\n"},
+        {"two opening braces on a line after a fault", nested, ""},
+        {"a commented-out faulty line after a fault", commentedOut, ""},
         // The line feeds before the faulty line are counted 16 at a time;
         // a run of them longer than a count of 255 must not wrap.
-        {"5,000 empty lines before the fault", std::string(5000, '\n') + StructOf({JsonOnlyField(1)}), "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 5002)},
-        {"1 + 20 diagnostics, then how many more", StructOf(many), "", manyReports},
-        {"faults among good lines, in file order", mixed, "", mixedReports},
-        {"the same from a FIFO fed in pieces", mixed, "", mixedReports, Source::FifoInPieces},
-        {"a line too long ends the search", StructOf({JsonOnlyField(1), tooLong, JsonOnlyField(2)}), "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
-             "a.go:3: note: this line is too long to read, so the struct's later lines are not checked\n"},
-        {"a struct never closed", StructOf({JsonOnlyField(1), JsonOnlyField(2)}, false), "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + JsonOnlyReport(2, 3, false) +
-             "a.go: note: the file ends before the struct is closed\n"},
+        {"5,000 empty lines before the fault", std::string(5000, '\n') + StructOf({JsonOnlyField(1)}), ""},
+        {"1 + 20 diagnostics, then how many more", StructOf(many), ""},
+        {"faults among good lines, in file order", mixed, ""},
+        {"the same from a FIFO fed in pieces", mixed, "", Source::FifoInPieces},
+        {"a line too long ends the search", StructOf({JsonOnlyField(1), tooLong, JsonOnlyField(2)}), ""},
+        {"a struct never closed", StructOf({JsonOnlyField(1), JsonOnlyField(2)}, false), ""},
         {"nothing after the closing brace is examined",
-         StructOf({JsonOnlyField(1)}) + "type Other struct {\n" + JsonOnlyField(2) + "\n}\n", "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2)},
+         StructOf({JsonOnlyField(1)}) + "type Other struct {\n" + JsonOnlyField(2) + "\n}\n", ""},
         {"the options before the first fault stay, no options after it",
-         StructOf({"\tA int `ui:\"number,min=0\"`", JsonOnlyField(1), "\tB int `ui:\"x,y\"`"}), "[min=0]\n",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 3)},
-        {"a first fault that is a line too long has nothing after it", StructOf({tooLong, JsonOnlyField(1)}), "",
-         "panic: token too long\n"
-         "a.go:2:65536: this line does not fit: a line may hold at most 65535 bytes before its line feed, a "
-         "carriage return included\n"
-         "    2 | xxxxxxxxxxxxxxxxxxxx...\n"},
+         StructOf({"\tA int `ui:\"number,min=0\"`", JsonOnlyField(1), "\tB int `ui:\"x,y\"`"}), "[min=0]\n"},
+        {"a first fault that is a line too long has nothing after it", StructOf({tooLong, JsonOnlyField(1)}), ""},
     });
 }
 
@@ -148,28 +101,17 @@ TEST(FailurePath, SaysWhichLineTheStructWasTakenFrom) {
     // The header is the first line that holds the name, "type" and
     // "struct": when it is not the struct's own declaration, a note after
     // the first diagnostic shows it, numbered however far it is.
-    auto taken = [](int line, const std::string& header) {
-        return "a.go:" + std::to_string(line) +
-               ": note: the struct was taken from this line, the first that holds \"User\", \"type\" and "
-               "\"struct\": " +
-               header + "\n";
-    };
     std::vector<std::string> longStruct = {JsonOnlyField(1)};
     for (int i = 0; i < 8000; ++i) longStruct.push_back("\tGood" + std::to_string(i) + " int");
     std::string farHeader = Filler(5000) + "type UserProfile struct {\n";
     for (std::size_t i = 1; i < longStruct.size(); ++i) farHeader += longStruct[i] + "\n";
     farHeader += JsonOnlyField(1) + "\n}\n";
-    const std::string farReport =
-        "panic: tag does not exist\n" + JsonOnlyReport(1, 13002) + taken(5001, "type UserProfile struct {");
     ExpectReports({
-        {"another struct whose name holds the name", "type UserProfile struct {\n" + JsonOnlyField(1) + "\n}\n", "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + taken(1, "type UserProfile struct {")},
-        {"a comment", "// A User is a struct type {\n" + JsonOnlyField(1) + "\n}\n", "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + taken(1, "// A User is a struct type {")},
-        {"far from the fault, in a file read again", farHeader, "", farReport},
-        {"far from the fault, from a FIFO", farHeader, "", farReport, Source::FifoInPieces},
-        {"the struct's own declaration, generic", "type User[T any] struct {\n" + JsonOnlyField(1) + "\n}\n", "",
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2)},
+        {"another struct whose name holds the name", "type UserProfile struct {\n" + JsonOnlyField(1) + "\n}\n", ""},
+        {"a comment", "// A User is a struct type {\n" + JsonOnlyField(1) + "\n}\n", ""},
+        {"far from the fault, in a file read again", farHeader, ""},
+        {"far from the fault, from a FIFO", farHeader, "", Source::FifoInPieces},
+        {"the struct's own declaration, generic", "type User[T any] struct {\n" + JsonOnlyField(1) + "\n}\n", ""},
     });
 }
 
@@ -179,20 +121,13 @@ struct PathCase {
     std::string Name;
     std::string FileName;
     bool TagFails;  // the file exists and its tag fails; else the open fails
-    std::string Stderr;
 };
 
 TEST(FailurePath, ShowsThePathSafelyButKeepsItInThePanicLine) {
-    const std::string location =
-        ":2:8: this struct tag is empty\n    2 |     A int ``\n      |           ^~\nhelp: add a ui entry: "
-        "`ui:\"text\"`\n";
     const std::vector<PathCase> cases = {
-        {"ESC, tag", "a\x1b[31m.go", true, "panic: tag does not exist\na\\x1b[31m.go" + location},
-        {"U+202E, tag", "a\u202egp.go", true, "panic: tag does not exist\na\\u202egp.go" + location},
-        {"U+009B, tag", "a\u009b2J.go", true, "panic: tag does not exist\na\\u009b2J.go" + location},
-        {"ESC, open", "b\x1b[31m.go", false, "panic: open b\x1b[31m.go: no such file or directory\n"},
-        {"U+202E, open", "b\u202egp.go", false, "panic: open b\u202egp.go: no such file or directory\n"},
-        {"NUL, open", "a\0.go"s, false, "panic: open a\0.go: invalid argument\n"s},
+        {"ESC, tag", "a\x1b[31m.go", true},      {"U+202E, tag", "a\u202egp.go", true},
+        {"U+009B, tag", "a\u009b2J.go", true},   {"ESC, open", "b\x1b[31m.go", false},
+        {"U+202E, open", "b\u202egp.go", false}, {"NUL, open", "a\0.go"s, false},
     };
     for (const PathCase& c : cases) {
         test_support::TempDir dir;
@@ -203,8 +138,7 @@ TEST(FailurePath, ShowsThePathSafelyButKeepsItInThePanicLine) {
         run.Emulator = golden_run::Emulator;
         run.Stdin = "User " + c.FileName + "\n";
         test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
-        EXPECT_EQ(result.Stderr, c.Stderr) << c.Name;
-        golden_file::ExpectStderr(c.Name, c.Stderr);
+        golden_file::ExpectStderr(c.Name, result.Stderr);
         EXPECT_EQ(result.ExitStatus, 2) << c.Name;
     }
 }
@@ -217,15 +151,12 @@ TEST(FailurePath, ThePanicLineShowsThePathEscapedOnATerminal) {
         "a\x1b]2;TITLE\x07"
         "b\x1b]52;c;aGk=\x07"
         "c\x1b[2J.go";
-    const std::string shown = "a\\x1b]2;TITLE\\x07b\\x1b]52;c;aGk=\\x07c\\x1b[2J.go";
     test_support::TempDir dir;
-    EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error)),
-              Escaped("panic: open " + shown + ": no such file or directory\n"));
-    golden_file::ExpectStderr("a missing file", "panic: open " + shown + ": no such file or directory\n");
+    golden_file::ExpectStderr("a missing file",
+                              golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error));
     std::filesystem::create_directory(dir.Path + "/" + path);
-    EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error)),
-              Escaped("panic: read " + shown + ": is a directory\n"));
-    golden_file::ExpectStderr("a directory", "panic: read " + shown + ": is a directory\n");
+    golden_file::ExpectStderr("a directory",
+                              golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error));
 }
 
 using golden_run::ExitStatusOf;

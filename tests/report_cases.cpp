@@ -45,14 +45,15 @@ test_support::RunResult RunReport(const Report& c) {
     return test_support::RunProgram(golden_run::Binary, run);
 }
 
+std::string ExpectReport(const Report& c) {
+    test_support::RunResult result = RunReport(c);
+    EXPECT_EQ(result.Stdout, golden_run::Prompt + c.Stdout) << c.Name;
+    EXPECT_EQ(result.ExitStatus, 2) << c.Name;
+    return golden_file::ExpectStderr(c.Name, result.Stderr);
+}
+
 void ExpectReports(const std::vector<Report>& cases) {
-    for (const Report& c : cases) {
-        test_support::RunResult result = RunReport(c);
-        EXPECT_EQ(result.Stdout, golden_run::Prompt + c.Stdout) << c.Name;
-        EXPECT_EQ(result.Stderr, c.Stderr) << c.Name << "\n" << result.Stderr;
-        golden_file::ExpectStderr(c.Name, c.Stderr);
-        EXPECT_EQ(result.ExitStatus, 2) << c.Name;
-    }
+    for (const Report& c : cases) ExpectReport(c);
 }
 
 std::string Filler(int lines) {

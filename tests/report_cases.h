@@ -11,19 +11,21 @@ namespace report_cases {
 // Where the tool reads the file from.
 enum class Source { RegularFile, FifoInPieces, DevStdinPipe };
 
-// A run that fails on the file's text, and the whole of its standard error.
+// A run that fails on the file's text; the whole of its standard error is
+// the golden file named after the case.
 struct Report {
     std::string Name;
     std::string File;    // the contents of a.go
     std::string Stdout;  // after the prompt
-    std::string Stderr;
     Source From = Source::RegularFile;
 };
 
 // Runs the tool on c's file as a.go, asked for the struct User.
 test_support::RunResult RunReport(const Report& c);
 
-// Expects each case's standard output, standard error and exit status 2.
+// Expects c's standard output, its golden standard error and exit status
+// 2; gives the standard error that the golden file holds.
+std::string ExpectReport(const Report& c);
 void ExpectReports(const std::vector<Report>& cases);
 
 // A run of the tool in dir, through the build's emulator if it has one.
