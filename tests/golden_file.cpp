@@ -36,7 +36,8 @@ class StaleFileSweeper : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& test) override {
         if (!Updating() || TakenNames().empty() || !test.result()->Passed()) return;
         const fs::path folder = fs::path(Folder) / test.test_suite_name() / test.name();
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
             if (!entry.is_regular_file() || !name.ends_with(".stderr") || TakenNames().contains(name)) continue;
             fs::remove(entry.path());
