@@ -4,6 +4,7 @@
 
 #include "cmd/input.h"
 #include "cmd/write_field_list.h"
+#include "diagnostics/report.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
@@ -20,13 +21,13 @@ bool Run(const platform::Console& console, platform::File* file) {
     std::string path;
     platform::Failure failure;
     if (!cmd::Input(&structName, &path, &failure) || !platform::OpenForReading(path, file, &failure)) {
-        platform::ReportPanic(failure, path);
+        diagnostics::WritePanic(failure, path);
         return false;
     }
     types::FieldList structFields = types::MakeFieldList(console);
     if (!utils::GetStructFields(*file, structName, console, &structFields)) return false;
     if (!cmd::WriteFieldList(&structFields, &failure)) {
-        platform::ReportPanic(failure, path);
+        diagnostics::WritePanic(failure, path);
         return false;
     }
     return true;
@@ -35,7 +36,7 @@ bool Run(const platform::Console& console, platform::File* file) {
 void ReportOutOfMemory() {
     platform::Failure failure;
     platform::Fail(&failure, platform::Fault::OutOfMemory);
-    platform::ReportPanic(failure, {});
+    diagnostics::WritePanic(failure, {});
 }
 
 }  // namespace

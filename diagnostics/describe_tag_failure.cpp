@@ -1,7 +1,6 @@
 #include "diagnostics/describe_tag_failure.h"
 
-#include "diagnostics/tag_text.h"
-#include "diagnostics/wording.h"
+#include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
 
@@ -10,71 +9,49 @@ namespace diagnostics {
 namespace {
 
 using platform::Failure;
-using platform::Fault;
 using platform::Next;
 using platform::RawTagEntry;
 
-// Names the character at the front of at for a person: "a colon", "'x'",
+// How an explanation names the character at the front of at for a person,
+// with {at} the character and {code} its code point: "a colon", "'x'",
 // "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a character
 // that is not shown as it is or that looks like a plain space.
-Name NameOfFront(std::string_view at, std::size_t* length) {
+std::string_view NameOfFront(std::string_view at, std::size_t* length) {
     *length = 1;
-    if (at.empty()) return Name::EndOfTag;
+    if (at.empty()) return "the end of the tag";
     switch (at[0]) {
-        case ' ': return Name::Space;
-        case '\t': return Name::Tab;
-        case ':': return Name::Colon;
-        case '"': return Name::DoubleQuote;
-        case '\'': return Name::SingleQuote;
-        case '\\': return Name::Backslash;
+        case ' ': return "a space";
+        case '\t': return "a tab";
+        case ':': return "a colon";
+        case '"': return "a double quote";
+        case '\'': return "a single quote";
+        case '\\': return "a backslash";
         default: break;
     }
     auto lead = static_cast<unsigned char>(at[0]);
-    if (lead < 0x20 || lead == 0x7F) return Name::ControlByte;
-    if (lead < 0x80) return Name::OtherAscii;
+    if (lead < 0x20 || lead == 0x7F) return "the control byte {at}";
+    if (lead < 0x80) return "'{at}'";
     *length = platform::Utf8ValidLength(at);
     if (*length == 0) {
         *length = 1;
-        return Name::InvalidByte;
+        return "the byte {at}";
     }
     std::string_view character = at.substr(0, *length);
     char32_t c = platform::DecodeUtf8(character);
     // A character of no width, such as a combining mark, would sit on what
     // stands before it.
     bool plain = ShowsAsItIs(character) && !IsOtherSpace(c) && platform::ColumnWidth(c) != 0;
-    return plain ? Name::Character : Name::Unprintable;
+    return plain ? "{at} ({code})" : "{code}";
 }
 
 void AppendCharacterName(TextLine* out, std::string_view at) {
     std::size_t length = 0;
-    Name name = NameOfFront(at, &length);
+    std::string_view name = NameOfFront(at, &length);
     std::string_view character = at.substr(0, length);
-    AppendFilled(out, NameText(name), [&](TextLine* line, std::string_view place) {
+    AppendFilled(out, name, [&](TextLine* line, std::string_view place) {
         if (place == "at") AppendEscaped(line, character);
         if (place == "code") AppendCodePoint(line, platform::DecodeUtf8(character));
     });
-}
-
-Note ShortEscapeNote(std::string_view escape) {
-    switch (escape.size() < 2 ? '\0' : escape[1]) {
-        case 'x': return Note::ShortHexEscape;
-        case 'u': return Note::ShortUnicodeEscape;
-        case 'U': return Note::ShortLongUnicodeEscape;
-        default: return Note::ShortOctalEscape;
-    }
-}
-
-bool IsFaultInsideValue(Fault fault) {
-    switch (fault) {
-        case Fault::TagRawLineFeed:
-        case Fault::TagRawDoubleQuote:
-        case Fault::TagUnknownEscape:
-        case Fault::TagShortEscape:
-        case Fault::TagSurrogateEscape:
-        case Fault::TagEscapeAboveUnicode:
-        case Fault::TagOctalAboveByte: return true;
-        default: return false;
-    }
 }
 
 // The keys of a tag that has no ui entry, as a list: "json", "xml", up to
@@ -90,8 +67,9 @@ void AppendKeys(TextLine* out, std::string_view tag) {
         AppendQuotedKey(out, entry.Key);
     }
     if (keys > KeysNamed) {
-        AppendFilled(out, NameText(Name::MoreKeys),
-                     [&](TextLine* line, std::string_view) { AppendNumber(line, keys - KeysNamed); });
+        Append(out, " and ");
+        AppendNumber(out, keys - KeysNamed);
+        Append(out, " more");
     }
 }
 
@@ -109,43 +87,8 @@ bool HasKeyInOtherCase(std::string_view tag) {
 bool ColonFollowsSpaces(const Failure& failure) {
     if (failure.Tag.empty()) return true;
     std::string_view rest = failure.Tag.substr(OffsetIn(failure.Tag, failure.At));
-    std::size_t next = rest.find_first_not_of(' ');
-    return next != std::string_view::npos && rest[next] == ':';
-}
-
-// The notes that follow a fault's explanation, chosen by what stands at
-// the fault.
-void AppendNotes(TextLine* out, const Failure& failure, std::string_view tag, NotesGiven* given) {
-    std::string_view at = failure.At;
-    auto note = [&](Note n) {
-        // A rule is said once a run; what a note says of the line itself,
-        // each time.
-        std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(n);
-        bool ofTheLine = n == Note::LastQuoteEscaped;
-        if (!ofTheLine && (given->Bits & bit) != 0) return;
-        given->Bits |= bit;
-        Append(out, NoteText(n));
-    };
-    switch (failure.Kind) {
-        case Fault::TagNoKey: return note(at[0] == '\t' ? Note::TabBetweenEntries : Note::EntriesBySpaces);
-        case Fault::TagNoColon:
-            if (at[0] == ' ' && ColonFollowsSpaces(failure)) note(Note::SpaceBeforeColon);
-            return;
-        case Fault::TagNoOpeningQuote:
-            if (at[0] == '\'') note(Note::SingleQuotes);
-            return;
-        case Fault::TagNoClosingQuote:
-            // Had the last double quote not been escaped, it would have closed the value.
-            if (at.size() > 1 && at.back() == '"') note(Note::LastQuoteEscaped);
-            return;
-        case Fault::TagUnknownEscape: return note(at == R"(\')" ? Note::SingleQuoteNeedsNoEscape : Note::TheEscapes);
-        case Fault::TagShortEscape: return note(ShortEscapeNote(at));
-        case Fault::TagWithoutUi:
-            note(Note::NeedsUi);
-            if (HasKeyInOtherCase(tag)) note(Note::CaseSensitiveKeys);
-            return;
-        default: return;
-    }
+    std::size_t next = AfterSpaces(rest, 0);
+    return next < rest.size() && rest[next] == ':';
 }
 
 // The tag between the backquotes of a tag without a ui entry, as marked.
@@ -153,14 +96,52 @@ std::string_view TagInside(std::string_view quotedTag) {
     return quotedTag.size() < 2 ? std::string_view() : quotedTag.substr(1, quotedTag.size() - 2);
 }
 
-void AppendExplanation(TextLine* out, const Failure& failure, NotesGiven* given) {
-    AppendFilled(out, platform::ExplanationOf(failure.Kind), [&](TextLine* line, std::string_view name) {
+bool Holds(const NoteRule& rule, const Failure& failure) {
+    std::string_view at = failure.At;
+    switch (rule.Test) {
+        case When::Always:
+        case When::Otherwise: return true;
+        case When::AtStartsWith: return at.substr(0, rule.Bytes.size()) == rule.Bytes;
+        case When::AtIs: return at == rule.Bytes;
+        case When::AtEndsWithQuote: return at.size() > 1 && at.back() == '"';
+        case When::SpacesThenColon: return at.substr(0, 1) == " " && ColonFollowsSpaces(failure);
+        case When::KeyInOtherCase: return HasKeyInOtherCase(TagInside(failure.At));
+    }
+    return false;
+}
+
+// The notes of the fault's row that the bytes at fault call for, each rule
+// once a run; a note on the line itself each time.
+void AppendNotes(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given) {
+    bool held = false;
+    for (std::size_t i = 0; i < MaxNotes && !row.Notes[i].Text.empty(); ++i) {
+        const NoteRule& rule = row.Notes[i];
+        if ((rule.Test == When::Otherwise && held) || !Holds(rule, failure)) continue;
+        held = true;
+        std::size_t bit = static_cast<std::size_t>(failure.Kind) * MaxNotes + i;
+        if (!rule.OnTheLine && given->Bits[bit]) continue;
+        given->Bits[bit] = true;
+        Append(out, rule.Text);
+    }
+}
+
+void AppendExplanation(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given) {
+    AppendFilled(out, row.Explanation, [&](TextLine* line, std::string_view name) {
         if (name == "key") AppendQuotedKey(line, failure.Key);
         if (name == "found") AppendCharacterName(line, failure.At);
         if (name == "at") AppendEscaped(line, failure.At);
         if (name == "keys") AppendKeys(line, TagInside(failure.At));
     });
-    AppendNotes(out, failure, TagInside(failure.At), given);
+    AppendNotes(out, failure, row, given);
+}
+
+void MarkAsTheRowSays(const Failure& failure, Marks marked, Diagnostic* where) {
+    switch (marked) {
+        case Marks::None: return;
+        case Marks::At: return Mark(where, failure.At, failure.At);
+        case Marks::KeyThroughAt: return Mark(where, failure.At, failure.Key.empty() ? failure.At : failure.Key);
+        case Marks::WholeTag: return Mark(where, failure.At.substr(0, 1), failure.At);
+    }
 }
 
 // A fault that follows a value left open, as in ui:"text json:"x", is told
@@ -169,9 +150,9 @@ bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
     OpenValue open;
     if (!FindValueLeftOpen(TagInside(failure.Tag), failure, &open)) return false;
     Mark(where, open.Gap, {open.Key.data(), OffsetIn(open.Key, open.Gap) + 1});
-    AppendFilled(&where->Explanation, AccountText(Account::ValueLeftOpen), [&](TextLine* line, std::string_view name) {
-        AppendQuotedKey(line, name == "key" ? open.Key : open.NextKey);
-    });
+    AppendFilled(
+        &where->Explanation, "the value of {key} has no closing double quote before the key {next}",
+        [&](TextLine* line, std::string_view name) { AppendQuotedKey(line, name == "key" ? open.Key : open.NextKey); });
     return true;
 }
 
@@ -179,13 +160,9 @@ bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
 
 void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* where) {
     if (DescribeValueLeftOpen(failure, where)) return;
-    bool markKey = !failure.Key.empty() && !IsFaultInsideValue(failure.Kind);
-    if (platform::LacksUi(failure.Kind)) {
-        Mark(where, failure.At.substr(0, 1), failure.At);
-    } else {
-        Mark(where, failure.At, markKey ? failure.Key : failure.At);
-    }
-    AppendExplanation(&where->Explanation, failure, given);
+    FaultRow row = RowOf(failure.Kind);
+    MarkAsTheRowSays(failure, row.Marked, where);
+    AppendExplanation(&where->Explanation, failure, row, given);
 }
 
 void DescribeTagFailure(const Failure& failure, Diagnostic* where) {

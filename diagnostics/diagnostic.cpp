@@ -53,19 +53,6 @@ constexpr std::size_t HeadColumns = 24;
 constexpr std::size_t StartColumns = 20;
 constexpr std::string_view Ellipsis = "...";
 
-// The escape that shows a character of no width, \uHHHH or \UHHHHHHHH, as
-// wide as its text.
-ShownCharacter Escaped(ShownCharacter shown, char32_t c) {
-    static const char hex[] = "0123456789abcdef";
-    int digits = c > 0xFFFF ? 8 : 4;
-    shown.Text[0] = '\\';
-    shown.Text[1] = digits == 8 ? 'U' : 'u';
-    shown.TextSize = 2;
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[c >> shift & 15];
-    shown.Columns = shown.TextSize;
-    return shown;
-}
-
 // How the character at offset at of the marked line is shown in an echo,
 // where a tab is as wide as it is in the file. A character of no width, such
 // as a combining mark, is shown as its escape where the caret is, so that the
@@ -81,7 +68,7 @@ ShownCharacter ShowInLine(const MarkedLine& marked, std::size_t at) {
     }
     ShownCharacter shown = ShowFront(s);
     if (shown.Columns != 0 || (at != marked.Caret && at != 0)) return shown;
-    return Escaped(shown, platform::DecodeUtf8(s.substr(0, shown.Length)));
+    return platform::ShowEscaped(s);
 }
 
 // Calls visit(at, shown) for each character of the line that starts in
@@ -188,25 +175,18 @@ Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t l
             left.Bytes + caret.Bytes + right.Bytes};
 }
 
-void AppendRepeated(TextLine* line, char c, std::size_t count) {
-    count = std::min(count, TextLine::Capacity - line->Size);
-    std::memset(line->Bytes + line->Size, c, count);
-    line->Size += count;
-}
-
 std::size_t DigitCount(std::uint64_t number) {
     std::size_t digits = 1;
     for (; number >= 10; number /= 10) ++digits;
     return digits;
 }
 
-// "   14 | ", or as many spaces and the bar for the marker line and for a
-// line whose number is not known.
-void AppendGutter(TextLine* line, LineNumber lineNumber, bool numbered) {
-    std::size_t digits = DigitCount(lineNumber.value_or(0));
+// "   14 | ", or as many spaces and the bar for the marker line.
+void AppendGutter(TextLine* line, std::uint64_t lineNumber, bool numbered) {
+    std::size_t digits = DigitCount(lineNumber);
     AppendRepeated(line, ' ', std::max(digits, GutterDigits) - digits);
-    if (numbered && lineNumber) {
-        AppendNumber(line, *lineNumber);
+    if (numbered) {
+        AppendNumber(line, lineNumber);
     } else {
         AppendRepeated(line, ' ', digits);
     }
@@ -246,7 +226,7 @@ struct MarkedEcho {
 void AppendStretch(MarkedEcho* out, const Stretch& stretch) {
     ForEachCharacter(out->Marked, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
         AppendShown(out->Echo, shown);
-        if (AppendMark(out->Marker, out->Marked, at, shown)) out->MarkerEnd = out->Marker->Size;
+        if (AppendMark(out->Marker, out->Marked, at, shown)) out->MarkerEnd = out->Marker->Bytes.size();
         return true;
     });
 }
@@ -257,20 +237,16 @@ void AppendGap(MarkedEcho* out, std::size_t begin, std::size_t end) {
     Append(out->Echo, Ellipsis);
     bool isMarked = Overlaps(begin, end - begin, out->Marked.MarkBegin, out->Marked.MarkEnd);
     AppendRepeated(out->Marker, isMarked ? '~' : ' ', Ellipsis.size());
-    if (isMarked) out->MarkerEnd = out->Marker->Size;
+    if (isMarked) out->MarkerEnd = out->Marker->Bytes.size();
 }
 
-}  // namespace
-
-namespace {
-
-void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine* echo, TextLine* marker) {
+void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLine* echo, TextLine* marker) {
     AppendGutter(echo, lineNumber, true);
     AppendGutter(marker, lineNumber, false);
-    MarkedEcho out{marked, echo, marker, marker->Size};
+    MarkedEcho out{marked, echo, marker, marker->Bytes.size()};
     std::string_view line = marked.Line;
     // Room for the line's text and an ellipsis on each side of a window.
-    Room room{EchoColumns, TextLine::Capacity - echo->Size - 2 * Ellipsis.size()};
+    Room room{EchoColumns, TextLine::Capacity - echo->Bytes.size() - 2 * Ellipsis.size()};
 
     Stretch caret = CaretCharacter(marked);
     Stretch whole = Measure(marked, 0, line.size());
@@ -290,18 +266,19 @@ void RenderMarkedLine(const MarkedLine& marked, LineNumber lineNumber, TextLine*
     if (window.End < line.size()) Append(echo, Ellipsis);
     if (caret.Begin == line.size()) {
         Append(marker, "^");
-        out.MarkerEnd = marker->Size;
+        out.MarkerEnd = marker->Bytes.size();
     }
-    marker->Size = out.MarkerEnd;
+    marker->Bytes.resize(out.MarkerEnd);
 }
 
 }  // namespace
 
-void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine* echo) {
+void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* echo) {
     AppendGutter(echo, lineNumber, true);
     // Nothing is marked: the caret is past the line's end.
     MarkedLine unmarked{line, line.size(), line.size(), line.size()};
-    Stretch start = Prefix(unmarked, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Size - Ellipsis.size()});
+    Stretch start =
+        Prefix(unmarked, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Bytes.size() - Ellipsis.size()});
     ForEachCharacter(unmarked, 0, start.End,
                      [&](std::size_t, const ShownCharacter& shown) { return AppendShown(echo, shown); });
     if (start.End < line.size()) Append(echo, Ellipsis);
@@ -313,7 +290,7 @@ void Mark(Diagnostic* where, std::string_view caret, std::string_view marked) {
     where->MarkEnd = std::max(marked.data() + marked.size(), caret.data() + std::max<std::size_t>(caret.size(), 1));
 }
 
-void Locate(Diagnostic* where, LineNumber lineNumber, std::string_view line) {
+void Locate(Diagnostic* where, std::uint64_t lineNumber, std::string_view line) {
     auto offset = [&](const char* at) { return static_cast<std::size_t>(at - line.data()); };
     MarkedLine marked{line, offset(where->Caret), offset(where->MarkBegin), offset(where->MarkEnd)};
     where->Line = lineNumber;

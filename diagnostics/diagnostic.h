@@ -1,20 +1,15 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "diagnostics/text_line.h"
 
 namespace diagnostics {
 
-// A line's number, where it could be told.
-using LineNumber = std::optional<std::uint64_t>;
-
 // Only the start of a line, for a line too long to show: its first columns
 // and an ellipsis.
-void RenderLineStart(std::string_view line, LineNumber lineNumber, TextLine* echo);
+void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* echo);
 
 // Where in the file a failure was found and what is wrong there, ready to be
 // written after the panic line:
@@ -31,18 +26,17 @@ struct Diagnostic {
     const char* MarkBegin = nullptr;
     const char* MarkEnd = nullptr;
     TextLine Explanation;
-    LineNumber Line;
+    std::uint64_t Line = 0;
     std::uint64_t Column = 0;  // of the caret's byte in the line as read, from 1
     TextLine Echo;
     TextLine Marker;  // empty when nothing is marked
     TextLine Help;    // how to mend a usual mistake, when one is recognised
-    TextLine Note;    // why the line has no number, when it has none
 };
 
 void Mark(Diagnostic* where, std::string_view caret, std::string_view marked);
 
 // Fills in the place of a marked diagnostic from the line that holds the
 // marks, and forgets the pointers into it.
-void Locate(Diagnostic* where, LineNumber lineNumber, std::string_view line);
+void Locate(Diagnostic* where, std::uint64_t lineNumber, std::string_view line);
 
 }  // namespace diagnostics

@@ -1,10 +1,11 @@
 #include "diagnostics/report.h"
 
-#include <cstring>
-#include <memory>
-#include <new>
-
 #include "diagnostics/elide_path.h"
+#include "diagnostics/faults.h"
+#include "platform/console.h"
+#include "platform/descriptor_io.h"
+#include "platform/fatal.h"
+#include "platform/standard_streams.h"
 
 namespace diagnostics {
 
@@ -16,36 +17,41 @@ constexpr std::size_t LeastPathShown = 24;
 constexpr std::string_view HelpPrefix = "help: ";
 constexpr std::string_view NotePrefix = "note: ";
 
-// ":LINE:COLUMN", or ":LINE" without a column, or nothing for a line whose
-// number is not known: two colons and two numbers at most.
-struct Place {
-    char Text[2 * (1 + sizeof NumberText::Digits)];
-    std::size_t Size = 0;
-};
-
-void PutNumber(Place* place, std::uint64_t number) {
-    NumberText digits = TextOf(number);
-    place->Text[place->Size++] = ':';
-    std::memcpy(place->Text + place->Size, digits.Digits, digits.Size);
-    place->Size += digits.Size;
+// Puts one piece whole, or nothing of it; false when it does not fit.
+bool Put(Report* report, const platform::Piece& piece) {
+    std::size_t room = Report::Capacity - report->Bytes.size();
+    if (!piece.FromOutside) {
+        if (piece.Text.size() > room) return false;
+        report->Bytes.append(piece.Text);
+        return true;
+    }
+    std::string_view text = piece.Text;
+    std::size_t before = report->Bytes.size();
+    while (!text.empty()) {
+        platform::ShownCharacter shown = platform::ShowFront(text);
+        if (shown.TextSize > Report::Capacity - report->Bytes.size()) {
+            report->Bytes.resize(before);
+            return false;
+        }
+        report->Bytes.append(shown.Text, shown.TextSize);
+        text.remove_prefix(shown.Length);
+    }
+    return true;
 }
 
-Place PlaceOf(LineNumber line, std::optional<std::uint64_t> column) {
-    Place place;
+// ":LINE:COLUMN", or ":LINE" without a column, or nothing for no line.
+std::string PlaceOf(std::optional<std::uint64_t> line, std::optional<std::uint64_t> column) {
+    std::string place;
     if (!line) return place;
-    PutNumber(&place, *line);
-    if (column) PutNumber(&place, *column);
+    place = ":" + std::to_string(*line);
+    if (column) place += ":" + std::to_string(*column);
     return place;
-}
-
-std::string_view View(const Place& place) {
-    return {place.Text, place.Size};
 }
 
 // The bytes a line of the diagnostic takes after its prefix, or none when
 // it is empty and so left out.
 std::size_t SizeIfAny(std::string_view prefix, const TextLine& line) {
-    return line.Size == 0 ? 0 : LineSize({{prefix}, {View(line)}});
+    return line.Bytes.empty() ? 0 : LineSize({{prefix}, {View(line)}});
 }
 
 // The path shortened to what is left of the report when the other pieces
@@ -58,46 +64,78 @@ std::string_view CutMark(const ElidedPath& path) {
     return path.Cut ? PathCut : std::string_view();
 }
 
-template <typename LayOut>
-bool WriteLaidOut(LayOut layOut) {
-    std::unique_ptr<Report> report(new (std::nothrow) Report);
-    if (!report) return false;
-    layOut(report.get());
-    return WriteReport(*report);
+bool WriteReport(const Report& report) {
+    platform::Failure failure;
+    return platform::WriteAll(platform::StandardError, report.Bytes, &failure);
 }
 
 }  // namespace
 
-void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report) {
-    report->Size = 0;
-    Place place = PlaceOf(where.Line, where.Column);
-    std::size_t after = SizeIfAny("", where.Echo) + SizeIfAny("", where.Marker) + SizeIfAny(HelpPrefix, where.Help) +
-                        SizeIfAny(NotePrefix, where.Note);
-    std::size_t location = LineSize({{View(place)}, {": "}, {View(where.Explanation)}});
-    ElidedPath shown = ShortenedPath(path, location + after);
-    PutLine(
-        report,
-        {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "}, {View(where.Explanation)}});
-    if (where.Echo.Size > 0) PutLine(report, {{View(where.Echo)}});
-    if (where.Marker.Size > 0) PutLine(report, {{View(where.Marker)}});
-    if (where.Help.Size > 0) PutLine(report, {{HelpPrefix}, {View(where.Help)}});
-    if (where.Note.Size > 0) PutLine(report, {{NotePrefix}, {View(where.Note)}});
+bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces) {
+    std::size_t lineStart = report->Bytes.size();
+    for (const platform::Piece& piece : pieces) {
+        if (!Put(report, piece)) {
+            report->Bytes.resize(lineStart);
+            return false;
+        }
+    }
+    if (Put(report, {"\n"})) return true;
+    report->Bytes.resize(lineStart);
+    return false;
 }
 
-void LayOutNote(std::string_view path, LineNumber line, std::string_view note, Report* report) {
-    report->Size = 0;
-    Place place = PlaceOf(line, std::nullopt);
-    ElidedPath shown = ShortenedPath(path, LineSize({{View(place)}, {": "}, {NotePrefix}, {note}}));
+std::size_t LineSize(std::initializer_list<platform::Piece> pieces) {
+    std::size_t size = 1;
+    for (const platform::Piece& piece : pieces) {
+        size += piece.FromOutside ? platform::ShownSize(piece.Text) : piece.Text.size();
+    }
+    return size;
+}
+
+void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report) {
+    report->Bytes.clear();
+    std::string place = PlaceOf(where.Line, where.Column);
+    std::size_t after = SizeIfAny("", where.Echo) + SizeIfAny("", where.Marker) + SizeIfAny(HelpPrefix, where.Help);
+    std::size_t location = LineSize({{place}, {": "}, {View(where.Explanation)}});
+    ElidedPath shown = ShortenedPath(path, location + after);
     PutLine(report,
-            {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {View(place)}, {": "}, {NotePrefix}, {note}});
+            {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {place}, {": "}, {View(where.Explanation)}});
+    if (!where.Echo.Bytes.empty()) PutLine(report, {{View(where.Echo)}});
+    if (!where.Marker.Bytes.empty()) PutLine(report, {{View(where.Marker)}});
+    if (!where.Help.Bytes.empty()) PutLine(report, {{HelpPrefix}, {View(where.Help)}});
+}
+
+void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note, Report* report) {
+    report->Bytes.clear();
+    std::string place = PlaceOf(line, std::nullopt);
+    ElidedPath shown = ShortenedPath(path, LineSize({{place}, {": "}, {NotePrefix}, {note}}));
+    PutLine(report, {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {place}, {": "}, {NotePrefix}, {note}});
+}
+
+bool WritePanic(const platform::Failure& failure, std::string_view fileName) {
+    FaultRow row = RowOf(failure.Kind);
+    bool written = false;
+    if (row.Where == Place::SystemCall) {
+        std::string_view name = failure.Kind == platform::Fault::Write ? platform::StandardOutputName : fileName;
+        platform::ErrorDescription description = platform::DescribeError(failure.Errno);
+        written = platform::WritePanicLine({{row.Stable}, {" "}, {name, true}, {": "}, {View(description)}});
+    } else {
+        written = platform::WritePanicLine({{row.Stable}});
+    }
+    platform::LetWritesToAPipeWithNoReaderFail();
+    return written;
 }
 
 bool WriteDiagnostic(std::string_view path, const Diagnostic& where) {
-    return WriteLaidOut([&](Report* report) { LayOutDiagnostic(path, where, report); });
+    Report report;
+    LayOutDiagnostic(path, where, &report);
+    return WriteReport(report);
 }
 
-bool WriteNote(std::string_view path, LineNumber line, std::string_view note) {
-    return WriteLaidOut([&](Report* report) { LayOutNote(path, line, note, report); });
+bool WriteNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note) {
+    Report report;
+    LayOutNote(path, line, note, &report);
+    return WriteReport(report);
 }
 
 }  // namespace diagnostics

@@ -7,7 +7,6 @@
 
 #include "diagnostics/describe_tag_failure.h"
 #include "platform/failure.h"
-#include "platform/line_reader.h"
 
 namespace diagnostics {
 
@@ -16,12 +15,12 @@ namespace diagnostics {
 // struct's end, up to a limit, and how many more there were; then what
 // ended that search, where it was not the struct's end.
 //
-// Each function is handed the line at fault while the reader still holds
-// it: the line as read, or the start of a line too long; a tag's failure
-// tells the tag and the field line.
+// Each function is handed the line at fault as it was read, with its
+// number: the line, or the start of a line too long; a tag's failure tells
+// the tag and the field line.
 struct StructFaults {
     std::string_view Path;
-    bool Silenced = false;  // the panic line could not be written, so nothing more is
+    bool Silenced = false;  // a report could not be written, so nothing more is
     std::uint64_t Shown = 0;
     std::uint64_t NotShown = 0;
     NotesGiven Given;  // the notes on a rule, which are given once
@@ -32,18 +31,18 @@ struct StructFaults {
 // whose name holds the name, a comment, a text.
 struct Header {
     std::string_view StructName;
-    platform::LinePosition Position;
+    std::uint64_t Line = 0;
     std::string Text;  // the line trimmed, as much of it as a note shows
 };
 
 // Writes the panic line of the failure, then where it lies and why, and
 // then, when the struct was taken from another line than its declaration,
 // a note that says which.
-StructFaults ReportFirstFault(std::string_view path, platform::LineReader* reader, std::string_view line,
+StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
                               const platform::Failure& failure, const std::optional<Header>& header);
 
 // A later faulty line: shown up to a limit, counted beyond it.
-void ReportFurtherFault(StructFaults* faults, platform::LineReader* reader, std::string_view line,
+void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number,
                         const platform::Failure& failure);
 
 // The search ended at the end of the struct, or at the end of the file
@@ -51,9 +50,9 @@ void ReportFurtherFault(StructFaults* faults, platform::LineReader* reader, std:
 // many faulty lines were not shown.
 void EndStructFaults(StructFaults* faults, bool structClosed);
 
-// The line reader failed during the search (a line too long or a failed
-// read): says that the later lines are not checked, and how many faulty
-// lines, at least, were not shown.
-void StopStructFaults(StructFaults* faults, platform::LineReader* reader, const platform::Failure& failure);
+// The line reader failed during the search (a line too long, numbered
+// number, or a failed read): says that the later lines are not checked,
+// and how many faulty lines, at least, were not shown.
+void StopStructFaults(StructFaults* faults, std::uint64_t number, const platform::Failure& failure);
 
 }  // namespace diagnostics

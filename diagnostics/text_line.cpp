@@ -1,60 +1,58 @@
 #include "diagnostics/text_line.h"
 
-#include <cstring>
-
-#include "platform/unicode_escape.h"
+#include <algorithm>
 
 namespace diagnostics {
 
+namespace {
+
+std::size_t Room(const TextLine& line) {
+    return TextLine::Capacity - line.Bytes.size();
+}
+
+}  // namespace
+
 std::string_view View(const TextLine& line) {
-    return {line.Bytes, line.Size};
+    return line.Bytes;
 }
 
 void Append(TextLine* line, std::string_view text) {
-    std::size_t room = TextLine::Capacity - line->Size;
-    if (text.size() > room) {
+    if (text.size() > Room(*line)) {
         // Cut before the character that the first byte left out belongs to.
-        std::size_t cut = room;
+        std::size_t cut = Room(*line);
         for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) {
             --cut;
         }
         text = text.substr(0, cut);
+        line->Cut = true;
     }
-    // An empty text may have no bytes at all to copy from.
-    if (text.empty()) return;
-    std::memcpy(line->Bytes + line->Size, text.data(), text.size());
-    line->Size += text.size();
+    line->Bytes.append(text);
 }
 
-NumberText TextOf(std::uint64_t number) {
-    char digits[sizeof NumberText::Digits];
-    std::size_t count = 0;
-    do {
-        digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    NumberText text;
-    std::memcpy(text.Digits, digits + sizeof digits - count, count);
-    text.Size = count;
-    return text;
-}
-
-std::string_view View(const NumberText& number) {
-    return {number.Digits, number.Size};
+void AppendRepeated(TextLine* line, char c, std::size_t count) {
+    if (count > Room(*line)) line->Cut = true;
+    line->Bytes.append(std::min(count, Room(*line)), c);
 }
 
 void AppendNumber(TextLine* line, std::uint64_t number) {
-    Append(line, View(TextOf(number)));
+    Append(line, std::to_string(number));
 }
 
 bool AppendShown(TextLine* line, const platform::ShownCharacter& shown) {
-    if (shown.TextSize > TextLine::Capacity - line->Size) return false;
-    Append(line, {shown.Text, shown.TextSize});
+    if (shown.TextSize > Room(*line)) {
+        line->Cut = true;
+        return false;
+    }
+    line->Bytes.append(shown.Text, shown.TextSize);
     return true;
 }
 
 void AppendEscaped(TextLine* line, std::string_view bytes) {
-    platform::PutShown(bytes, line->Bytes, TextLine::Capacity, &line->Size);
+    while (!bytes.empty()) {
+        platform::ShownCharacter shown = platform::ShowFront(bytes);
+        if (!AppendShown(line, shown)) return;
+        bytes.remove_prefix(shown.Length);
+    }
 }
 
 void AppendCodePoint(TextLine* line, char32_t codePoint) {

@@ -2,19 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/unicode_escape.h"
 
 namespace diagnostics {
 
-// A line of text of fixed capacity, so that a failure report is made and
-// written without taking memory. What does not fit is cut off, never in the
-// middle of a character or an escape.
+// A line of a report, which holds at most Capacity bytes: what does not fit
+// is cut off, never in the middle of a character or an escape, and Cut
+// tells that something was.
 struct TextLine {
     static constexpr std::size_t Capacity = 1024;
-    char Bytes[Capacity];
-    std::size_t Size = 0;
+    std::string Bytes;
+    bool Cut = false;
 };
 
 std::string_view View(const TextLine& line);
@@ -22,15 +23,7 @@ std::string_view View(const TextLine& line);
 // Appends text as it is: text that comes from the tool, not from the file.
 void Append(TextLine* line, std::string_view text);
 
-// The decimal digits of a number, held without taking memory.
-struct NumberText {
-    char Digits[20];
-    std::size_t Size = 0;
-};
-
-NumberText TextOf(std::uint64_t number);
-
-std::string_view View(const NumberText& number);
+void AppendRepeated(TextLine* line, char c, std::size_t count);
 
 void AppendNumber(TextLine* line, std::uint64_t number);
 
@@ -47,8 +40,8 @@ void AppendEscaped(TextLine* line, std::string_view bytes);
 // Appends a code point as U+XXXX, with four hexadecimal digits or more.
 void AppendCodePoint(TextLine* line, char32_t codePoint);
 
-// Appends text, an explanation of the failure catalogue, with each {name}
-// in it replaced by what fill(line, name) appends for it.
+// Appends text, with each {name} in it replaced by what fill(line, name)
+// appends for it: the one way the report's texts get their particulars.
 template <typename Fill>
 void AppendFilled(TextLine* line, std::string_view text, Fill fill) {
     while (!text.empty()) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/faults.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
@@ -95,14 +96,14 @@ bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, types::FieldLi
                  std::optional<Failed>* failed) {
     platform::Failure failure;
     if (utils::SplitStructField(platform::TrimSpace(line), {}, fields, &failure)) return true;
-    if (!platform::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
+    if (!diagnostics::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
     diagnostics::Diagnostic where;
     diagnostics::DescribeTagFailure(failure, &where);
     if (where.Caret < line.data() || where.Caret > line.data() + line.size()) {
         fuzz::Finding("a failure marked outside its line", line);
     }
     diagnostics::Locate(&where, lineNumber, line);
-    *failed = Failed{std::string(platform::StableText(failure.Kind)), {where.Line.value_or(0), where.Column}};
+    *failed = Failed{std::string(diagnostics::RowOf(failure.Kind).Stable), {where.Line.value_or(0), where.Column}};
     return false;
 }
 
@@ -158,7 +159,7 @@ Scan ToolScan(const platform::File& opened, std::string_view structName) {
 }
 
 Scan ToolScanOfFile(std::string_view file, std::string_view structName) {
-    return ToolScan(platform::File{fuzz::MemoryFileHolding(file), "fuzz.go", {}}, structName);
+    return ToolScan(platform::File{fuzz::MemoryFileHolding(file), "fuzz.go"}, structName);
 }
 
 // The same scan over a socket that a second thread writes the file into in
@@ -174,7 +175,7 @@ Scan ToolScanOfStream(std::string_view file, std::string_view structName, std::s
         }
         close(ends[1]);
     });
-    Scan scan = ToolScan(platform::File{ends[0], "fuzz.go", {}}, structName);
+    Scan scan = ToolScan(platform::File{ends[0], "fuzz.go"}, structName);
     close(ends[0]);
     writer.join();
     return scan;

@@ -86,7 +86,7 @@ void SplitAndLocate(std::string_view line, types::FieldList* fields) {
     platform::Failure failure;
     if (utils::SplitStructField(line, {}, fields, &failure)) return;
     platform::ReportPanic(failure, "fuzz.go");
-    if (platform::IsFaultInText(failure.Kind)) {
+    if (diagnostics::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;
         diagnostics::DescribeTagFailure(failure, &where);
         diagnostics::MendTag(failure, &where.Help);

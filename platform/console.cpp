@@ -14,4 +14,8 @@ void LetWritesOverTheFileSizeLimitFail() {
     signal(SIGXFSZ, SIG_IGN);
 }
 
+void LetWritesToAPipeWithNoReaderFail() {
+    signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace platform

@@ -29,4 +29,10 @@ inline bool WriteStandardOutput(std::string_view data, Failure* failure) {
 // ends the run like any failed write.
 void LetWritesOverTheFileSizeLimitFail();
 
+// Once the panic line is out, a reader of standard error that has gone
+// away (head -n 1) must not end the run by SIGPIPE, whose exit status
+// would hide the failure's: ignored, the write fails with EPIPE, which ends
+// the report, and the run exits with its status.
+void LetWritesToAPipeWithNoReaderFail();
+
 }  // namespace platform

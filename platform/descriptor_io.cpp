@@ -46,7 +46,7 @@ bool WriteAll(int fd, std::string_view data, Failure* failure) {
     return true;
 }
 
-bool WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces, Failure* failure) {
+bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure) {
     if (pieces.size() > MaxPieces) return Fail(failure, Fault::Write, EINVAL);
     iovec vector[MaxPieces];
     int count = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/failure.h"
@@ -19,7 +19,7 @@ bool WriteAll(int fd, std::string_view data, Failure* failure);
 // line made of pieces goes out in one system call unless the descriptor
 // takes it only in part; retries as WriteAll does. Takes MaxPieces at most.
 inline constexpr std::size_t MaxPieces = 8;
-bool WriteAllPieces(int fd, std::initializer_list<std::string_view> pieces, Failure* failure);
+bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure);
 
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
 // *count is what was read, 0 at the end of the input.

@@ -4,9 +4,10 @@
 
 namespace platform {
 
-// Every way a run can fail. The texts that go with each fault, the stable
-// one of the panic line and the explanation for a person, are kept in one
-// table in failure.cpp.
+// Every way a run can fail. What goes with each fault, the stable text of
+// its panic line, its explanation for a person, its notes, what its marker
+// covers and the hints it can get, stands in one row of the table in
+// diagnostics/faults.cpp.
 enum class Fault : unsigned char {
     None,
     // Failures of the system, whose text names the operation and the file.
@@ -14,9 +15,6 @@ enum class Fault : unsigned char {
     Read,
     Write,
     OutOfMemory,
-    // A file that, looked at again, is no longer what it was when opened:
-    // what was read of it cannot be found in it again.
-    FileChanged,
     // A line of the file that does not fit the line buffer.
     LineTooLong,
     // A struct tag that cannot be read.
@@ -58,31 +56,19 @@ struct Failure {
 
 // Fills in failure and returns false, so that a function that fails can
 // say so in one statement: return Fail(failure, Fault::Read, errno).
-bool Fail(Failure* failure, Fault kind, int errnum = 0);
-bool Fail(Failure* failure, Fault kind, std::string_view key, std::string_view at);
+inline bool Fail(Failure* failure, Fault kind, int errnum = 0) {
+    *failure = {kind, errnum, {}, {}, {}, {}};
+    return false;
+}
+
+inline bool Fail(Failure* failure, Fault kind, std::string_view key, std::string_view at) {
+    *failure = {kind, 0, key, at, {}, {}};
+    return false;
+}
 
 // What a reader of a sequence (lines, tag entries, words) gives at each
 // call: the next item, the end of the sequence, or a failure that it has
 // described in the Failure it was handed.
 enum class Next : unsigned char { Got, End, Failed };
-
-// Whether the fault lies in the file's text, where it has a line and a
-// column: a line too long, or a struct tag.
-bool IsFaultInText(Fault fault);
-
-// Whether the fault is a tag that reads but has no ui entry: empty, only
-// spaces, or other entries.
-bool LacksUi(Fault fault);
-
-// The stable text of a fault, the one that follows "panic: ": for a failure
-// of the system, the operation ("open"), which the file's name and the
-// system's description follow.
-std::string_view StableText(Fault fault);
-
-// What a person is told about a fault in the file's text, with the places
-// where the particulars go: {key} the key of the entry at fault, {found}
-// the character at fault, {at} the bytes at fault, {rule} the rule that an
-// escape breaks, {keys} the keys of the tag, {limit} the line limit.
-std::string_view ExplanationOf(Fault fault);
 
 }  // namespace platform

@@ -4,40 +4,24 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/descriptor_io.h"
 #include "platform/standard_streams.h"
-#include "platform/unicode_escape.h"
 
 namespace platform {
 
 namespace {
 
-bool IsSystemFailure(Fault fault) {
-    return fault == Fault::Open || fault == Fault::Read || fault == Fault::Write;
-}
+constexpr std::string_view Prefix = "panic: ";
 
-// A piece of a panic line: the tool's own words, or a name that comes from
-// outside and is shown escaped.
-struct Piece {
-    std::string_view Text;
-    bool FromOutside = false;
-};
-
-// Writes the pieces as one line through a small buffer, the names escaped:
+// Writes the line through a small buffer, the pieces from outside escaped:
 // a line longer than the buffer goes out in several writes, which a
 // terminal shows the same.
-[[gnu::noinline]] bool WriteEscaped(std::initializer_list<Piece> pieces) {
+bool WriteEscaped(std::initializer_list<Piece> pieces) {
     char chunk[256];
     std::size_t size = 0;
     Failure ignored;
-    auto flush = [&] {
-        bool written = WriteAll(StandardError, {chunk, size}, &ignored);
-        size = 0;
-        return written;
-    };
-    for (const Piece& piece : pieces) {
+    auto put = [&](const Piece& piece) {
         std::string_view text = piece.Text;
         while (!text.empty()) {
             std::size_t taken = 0;
@@ -49,10 +33,17 @@ struct Piece {
                 size += taken;
             }
             text.remove_prefix(taken);
-            if (!text.empty() && !flush()) return false;
+            if (text.empty()) break;
+            if (!WriteAll(StandardError, {chunk, size}, &ignored)) return false;
+            size = 0;
         }
+        return true;
+    };
+    if (!put({Prefix})) return false;
+    for (const Piece& piece : pieces) {
+        if (!put(piece)) return false;
     }
-    return flush();
+    return put({"\n"}) && WriteAll(StandardError, {chunk, size}, &ignored);
 }
 
 }  // namespace
@@ -72,31 +63,17 @@ std::string_view View(const ErrorDescription& description) {
     return {description.Text, description.Size};
 }
 
-namespace {
-
-// "panic: OPERATION NAME: DESCRIPTION", its name escaped on a terminal.
-// Kept out of line with its description, so that the panic line of a
-// struct tag takes less stack than a successful run.
-[[gnu::noinline]] bool ReportSystemPanic(Fault fault, int errnum, std::string_view name) {
-    constexpr std::string_view Prefix = "panic: ";
-    ErrorDescription description = DescribeError(errnum);
-    if (isatty(StandardError) == 1) {
-        return WriteEscaped({{Prefix}, {StableText(fault)}, {" "}, {name, true}, {": "}, {View(description)}, {"\n"}});
-    }
+bool WritePanicLine(std::initializer_list<Piece> pieces) {
+    if (isatty(StandardError) == 1) return WriteEscaped(pieces);
+    // The prefix, the pieces and the line feed, as many as a gathered write takes.
+    std::string_view texts[MaxPieces];
+    if (pieces.size() + 2 > MaxPieces) return false;
+    std::size_t count = 0;
+    texts[count++] = Prefix;
+    for (const Piece& piece : pieces) texts[count++] = piece.Text;
+    texts[count++] = "\n";
     Failure ignored;
-    return WriteAllPieces(StandardError, {Prefix, StableText(fault), " ", name, ": ", View(description), "\n"},
-                          &ignored);
-}
-
-}  // namespace
-
-bool ReportPanic(const Failure& failure, std::string_view fileName) {
-    if (IsSystemFailure(failure.Kind)) {
-        return ReportSystemPanic(failure.Kind, failure.Errno,
-                                 failure.Kind == Fault::Write ? StandardOutputName : fileName);
-    }
-    Failure ignored;
-    return WriteAllPieces(StandardError, {"panic: ", StableText(failure.Kind), "\n"}, &ignored);
+    return WriteAllPieces(StandardError, {texts, count}, &ignored);
 }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
-#include "platform/failure.h"
+#include "platform/unicode_escape.h"
 
 namespace platform {
 
@@ -26,15 +27,13 @@ ErrorDescription DescribeError(int errnum);
 
 std::string_view View(const ErrorDescription& description);
 
-// Writes the panic line of the failure on standard error: "panic: " and the
-// fault's stable text, or for a failure of the system "OPERATION NAME:
-// DESCRIPTION", such as "open a.go: permission denied", where NAME is
-// fileName for an open or a read and /dev/stdout for a write. Through a pipe
-// or into a file the line is written as it is, in one system call, so that
-// runs sharing standard error never mix their lines. On a terminal, NAME is
-// shown escaped as ShowFront shows it, so that nothing in a typed path acts
-// on the terminal. Takes no memory. Returns false when the line could not be
-// written: then nothing more should be.
-bool ReportPanic(const Failure& failure, std::string_view fileName);
+// Writes the panic line on standard error: "panic: ", the pieces and a line
+// feed. Through a pipe or into a file the line is written as it is, in one
+// system call, so that runs sharing standard error never mix their lines;
+// on a terminal the pieces from outside are shown escaped, as ShowFront
+// shows them, so that nothing in a typed path acts on it. Takes no memory.
+// Returns false when the line could not be written, or there are more than
+// six pieces: then nothing more should be.
+bool WritePanicLine(std::initializer_list<Piece> pieces);
 
 }  // namespace platform

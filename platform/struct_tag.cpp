@@ -114,7 +114,7 @@ bool IsKeyByte(unsigned char b) {
 // closing quote included, or 0 when it is not closed. A backslash takes the
 // byte after it into the value whatever it is. decodesToItself tells whether
 // the body holds no escape, no raw line feed and only valid UTF-8.
-inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
+std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
     *decodesToItself = true;
     std::size_t i = 1;
     while (i < quoted.size()) {
@@ -159,8 +159,8 @@ bool AppendDecodedLiteral(std::string_view body, std::string* out, Failure* fail
 
 // Why the text after a key (the key empty where the entry starts with a
 // byte that cannot start one) is not its colon and the opening quote of its
-// value. Kept out of the way of the entries that read.
-__attribute__((noinline)) Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* failure) {
+// value.
+Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* failure) {
     auto fail = [&](Fault fault, std::string_view at) {
         Fail(failure, fault, key, at);
         return Next::Failed;
@@ -173,59 +173,33 @@ __attribute__((noinline)) Next FailAfterKey(std::string_view key, std::string_vi
     return fail(Fault::TagNoOpeningQuote, found.substr(0, std::max<std::size_t>(1, Utf8ValidLength(found))));
 }
 
-// What ReadRawTagEntry gives: Next's three, or text after a key that is not
-// its colon and the opening quote of its value, with the key in
-// failure->Key and that text in failure->At, for FailAfterKey to tell. The
-// caller tells it after the read has returned, so that a failing read
-// takes no more stack than one that succeeds.
-enum class Read : unsigned char { Got, End, Failed, BadAfterKey };
+}  // namespace
 
-// NextRawTagEntry itself, inline so that the loop of LookupTagValue reads
-// each entry without a call.
-inline Read ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
+Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
     const char* at = tag->data();
     const char* const end = at + tag->size();
     while (at != end && *at == ' ') ++at;
     if (at == end) {
         *tag = {end, 0};
-        return Read::End;
+        return Next::End;
     }
     const char* keyEnd = at;
     while (keyEnd != end && IsKeyByte(static_cast<unsigned char>(*keyEnd))) ++keyEnd;
     std::string_view key(at, static_cast<std::size_t>(keyEnd - at));
     std::string_view afterKey(keyEnd, static_cast<std::size_t>(end - keyEnd));
     if (key.empty() || afterKey.size() < 2 || afterKey[0] != ':' || afterKey[1] != '"') {
-        failure->Key = key;
-        failure->At = afterKey;
-        return Read::BadAfterKey;
+        return FailAfterKey(key, afterKey, failure);
     }
     std::string_view quoted = afterKey.substr(1);
     std::size_t quotedLength = ScanQuotedValue(quoted, &entry->DecodesToItself);
     if (quotedLength == 0) {
         Fail(failure, Fault::TagNoClosingQuote, key, quoted);
-        return Read::Failed;
+        return Next::Failed;
     }
     entry->Key = key;
     entry->Body = {quoted.data() + 1, quotedLength - 2};
     *tag = {quoted.data() + quotedLength, quoted.size() - quotedLength};
-    return Read::Got;
-}
-
-// What a read gives, as Next, its text after a key told.
-Next Told(Read read, Failure* failure) {
-    switch (read) {
-        case Read::Got: return Next::Got;
-        case Read::End: return Next::End;
-        case Read::Failed: return Next::Failed;
-        case Read::BadAfterKey: return FailAfterKey(failure->Key, failure->At, failure);
-    }
-    return Next::Failed;
-}
-
-}  // namespace
-
-Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
-    return Told(ReadRawTagEntry(tag, entry, failure), failure);
+    return Next::Got;
 }
 
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {
@@ -250,14 +224,14 @@ bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scr
     // value looked for, so the others have a buffer of their own.
     std::string otherScratch;
     RawTagEntry entry;
-    Read read;
-    while ((read = ReadRawTagEntry(&tag, &entry, failure)) == Read::Got) {
+    Next next;
+    while ((next = NextRawTagEntry(&tag, &entry, failure)) == Next::Got) {
         bool isWanted = !value->has_value() && SameBytes(entry.Key, key);
         std::string_view decoded;
         if (!DecodeTagValue(entry, isWanted ? scratch : &otherScratch, &decoded, failure)) return false;
         if (isWanted) *value = decoded;
     }
-    return Told(read, failure) == Next::End;
+    return next == Next::End;
 }
 
 }  // namespace platform

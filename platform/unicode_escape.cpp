@@ -9,19 +9,32 @@ namespace platform {
 
 namespace {
 
-void EscapeAs(ShownCharacter& shown, std::string_view prefix, std::uint32_t value, int digits) {
-    static const char hex[] = "0123456789abcdef";
-    std::memcpy(shown.Text, prefix.data(), prefix.size());
-    shown.TextSize = prefix.size();
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[value >> shift & 15];
-    shown.Columns = shown.TextSize;
-}
-
 bool IsPrintableAscii(unsigned char b) {
     return b >= 0x20 && b < 0x7F;
 }
 
 }  // namespace
+
+ShownCharacter ShowEscaped(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    ShownCharacter shown;
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead < 0x80 ? 0 : Utf8ValidLength(text);
+    std::uint32_t value = lead;
+    int digits = 2;
+    shown.Text[0] = '\\';
+    shown.Text[1] = 'x';
+    if (length > 0) {
+        shown.Length = length;
+        value = DecodeUtf8(text.substr(0, length));
+        digits = value > 0xFFFF ? 8 : 4;
+        shown.Text[1] = value > 0xFFFF ? 'U' : 'u';
+    }
+    shown.TextSize = 2;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[value >> shift & 15];
+    shown.Columns = shown.TextSize;
+    return shown;
+}
 
 ShownCharacter ShowFront(std::string_view text) {
     ShownCharacter shown;
@@ -32,21 +45,13 @@ ShownCharacter ShowFront(std::string_view text) {
         return shown;
     }
     std::size_t length = lead < 0x80 ? 0 : Utf8ValidLength(text);
-    if (length == 0) {
-        EscapeAs(shown, "\\x", lead, 2);
-        return shown;
-    }
-    shown.Length = length;
+    if (length == 0) return ShowEscaped(text);
     char32_t c = DecodeUtf8(text.substr(0, length));
-    if (c > 0xFFFF && MustBeShownEscaped(c)) {
-        EscapeAs(shown, "\\U", c, 8);
-    } else if (MustBeShownEscaped(c)) {
-        EscapeAs(shown, "\\u", c, 4);
-    } else {
-        std::memcpy(shown.Text, text.data(), length);
-        shown.TextSize = length;
-        shown.Columns = static_cast<std::size_t>(ColumnWidth(c));
-    }
+    if (MustBeShownEscaped(c)) return ShowEscaped(text);
+    shown.Length = length;
+    std::memcpy(shown.Text, text.data(), length);
+    shown.TextSize = length;
+    shown.Columns = static_cast<std::size_t>(ColumnWidth(c));
     return shown;
 }
 

@@ -25,6 +25,11 @@ struct ShownCharacter {
 // How the character at the front of text (not empty) is shown.
 ShownCharacter ShowFront(std::string_view text);
 
+// The character at the front of text (not empty) shown as its escape,
+// whatever it is: \xHH for a byte of ASCII or one that is not valid UTF-8,
+// else \uHHHH or \UHHHHHHHH. ShowFront shows so what it escapes.
+ShownCharacter ShowEscaped(std::string_view text);
+
 // Puts bytes from outside into buffer[*size, capacity), each character as
 // ShowFront shows it, as many whole characters as fit, and advances *size.
 // Returns how many bytes of text were taken.
@@ -36,5 +41,13 @@ std::size_t ShownSize(std::string_view text);
 // Appends bytes from the file, each character shown as ShowFront shows it:
 // text for standard output on a terminal, as ls shows file names there.
 void AppendTerminalSafe(std::string* out, std::string_view bytes);
+
+// A piece of a line written for a person: the tool's own words, put as they
+// are, or bytes from outside (a path, a line of the file), which are shown
+// as ShowFront shows them wherever they could act on a terminal.
+struct Piece {
+    std::string_view Text;
+    bool FromOutside = false;
+};
 
 }  // namespace platform

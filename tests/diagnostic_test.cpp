@@ -266,9 +266,9 @@ TEST(TextLine, CutsWhatDoesNotFitBeforeACharacter) {
     diagnostics::TextLine line;
     diagnostics::Append(&line, std::string(diagnostics::TextLine::Capacity - 1, 'x'));
     diagnostics::Append(&line, "é");
-    EXPECT_EQ(line.Size, diagnostics::TextLine::Capacity - 1);
+    EXPECT_EQ(line.Bytes.size(), diagnostics::TextLine::Capacity - 1);
     diagnostics::AppendEscaped(&line, "\x01");
-    EXPECT_EQ(line.Size, diagnostics::TextLine::Capacity - 1);
+    EXPECT_EQ(line.Bytes.size(), diagnostics::TextLine::Capacity - 1);
     diagnostics::Append(&line, "yz");
     EXPECT_EQ(diagnostics::View(line), std::string(diagnostics::TextLine::Capacity - 1, 'x') + "y");
 }

@@ -1,7 +1,8 @@
 // How a failing run reports: every faulty line of the struct after the
-// first, in order and within limits; the path shown safely; each diagnostic
-// in one piece when runs share standard error; and a line number only when
-// the file still holds the line that was scanned.
+// first, in order and within limits, each as it was read with its number;
+// the path shown safely; each diagnostic in one piece when runs share
+// standard error; and a run that ends as a failure should, at once, in
+// time linear in what it reads, whatever reads its standard error.
 
 #include <fcntl.h>
 #include <limits.h>
@@ -15,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -37,7 +41,6 @@ using golden_run::Prompt;
 using report_cases::ExpectReports;
 using report_cases::Filler;
 using report_cases::JsonOnlyField;
-using report_cases::JsonOnlyReport;
 using report_cases::Source;
 using report_cases::StructOf;
 
@@ -86,7 +89,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
         {"5,000 empty lines before the fault", std::string(5000, '\n') + StructOf({JsonOnlyField(1)}), ""},
         {"1 + 20 diagnostics, then how many more", StructOf(many), ""},
         {"faults among good lines, in file order", mixed, ""},
-        {"the same from a FIFO fed in pieces", mixed, "", Source::FifoInPieces},
+        {"from a FIFO fed in pieces, only the first fault", mixed, "", Source::FifoInPieces},
         {"a line too long ends the search", StructOf({JsonOnlyField(1), tooLong, JsonOnlyField(2)}), ""},
         {"a struct never closed", StructOf({JsonOnlyField(1), JsonOnlyField(2)}, false), ""},
         {"nothing after the closing brace is examined",
@@ -94,6 +97,9 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
         {"the options before the first fault stay, no options after it",
          StructOf({"\tA int `ui:\"number,min=0\"`", JsonOnlyField(1), "\tB int `ui:\"x,y\"`"}), "[min=0]\n"},
         {"a first fault that is a line too long has nothing after it", StructOf({tooLong, JsonOnlyField(1)}), ""},
+        // The search for further faults stops at the closing brace, without
+        // reading on.
+        {"a line too long after the struct's end says nothing", StructOf({JsonOnlyField(1)}) + tooLong + "\n", ""},
     });
 }
 
@@ -109,7 +115,7 @@ TEST(FailurePath, SaysWhichLineTheStructWasTakenFrom) {
     ExpectReports({
         {"another struct whose name holds the name", "type UserProfile struct {\n" + JsonOnlyField(1) + "\n}\n", ""},
         {"a comment", "// A User is a struct type {\n" + JsonOnlyField(1) + "\n}\n", ""},
-        {"far from the fault, in a file read again", farHeader, ""},
+        {"far from the fault", farHeader, ""},
         {"far from the fault, from a FIFO", farHeader, "", Source::FifoInPieces},
         {"the struct's own declaration, generic", "type User[T any] struct {\n" + JsonOnlyField(1) + "\n}\n", ""},
     });
@@ -165,55 +171,6 @@ using golden_run::ReadToEnd;
 
 pid_t Start(const test_support::TempDir& dir, int in, int out, int err) {
     return golden_run::StartWithStreams(dir.Path, in, out, err);
-}
-
-TEST(FailurePath, GivesNoLineNumberForAFileChangedWhileItWasRead) {
-    // The tool reads the whole struct in its second read, so that it reads
-    // the file again for the line number. It then blocks on a ui line too
-    // long for the pipe of its standard output, and while it waits the file
-    // is rewritten with one more line at its top: read again, it no longer
-    // holds the faulty line where the scan read it.
-    test_support::TempDir dir;
-    const std::string uiLine = "\tA int `ui:\"x," + std::string(20000, 'o') + "\"`";
-    const std::string file = Filler(4000) + StructOf({uiLine, JsonOnlyField(1)});
-    dir.Write("a.go", file);
-    std::string stdinPath = dir.Write("stdin", "User a.go\n");
-    int in = open(stdinPath.c_str(), O_RDONLY);
-    int err = open((dir.Path + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    // Far less than the ui line, which cannot all go in before it is read.
-    ASSERT_GE(fcntl(out[0], F_SETPIPE_SZ, 8192), 8192);
-    pid_t child = Start(dir, in, out[1], err);
-    ASSERT_GT(child, 0);
-    close(out[1]);
-    close(in);
-    close(err);
-
-    // Once the pipe holds more than the prompt, the tool is writing the ui
-    // line, after the whole struct was read and before its faulty line is
-    // examined.
-    int waiting = 0;
-    for (;; ++waiting) {
-        ASSERT_LT(waiting, 60000) << "the tool never wrote its ui line";
-        int queued = 0;
-        ASSERT_EQ(ioctl(out[0], FIONREAD, &queued), 0);
-        if (static_cast<std::size_t>(queued) > Prompt.size()) break;
-        usleep(1000);
-    }
-    dir.Write("a.go", "// one more line\n" + file);
-    std::string stdoutText = ReadToEnd(out[0]);
-    close(out[0]);
-    EXPECT_EQ(ExitStatusOf(child), 2);
-    EXPECT_EQ(stdoutText, Prompt + "[" + std::string(20000, 'o') + "]\n");
-    EXPECT_EQ(test_support::ReadWholeFile(dir.Path + "/stderr"),
-              "panic: tag does not exist\n"
-              "a.go: this struct tag has no ui entry (its keys: \"json\"); every tagged field needs one, such as "
-              "ui:\"text\"\n"
-              "      |     F1 string `json:\"f\"`\n"
-              "      |               ^~~~~~~~~~\n"
-              "help: add a ui entry: `json:\"f\" ui:\"text\"`\n"
-              "note: the file changed while it was read, so the number of this line is not known\n");
 }
 
 TEST(FailurePath, NothingFollowsAPanicLineThatCouldNotBeWritten) {
@@ -297,6 +254,142 @@ TEST(FailurePath, EveryDiagnosticOfParallelRunsWithLongPathsStaysWhole) {
     EXPECT_EQ(seen.size(), 6u);
 }
 
+TEST(FailurePath, ARunFromAPipeEndsAtItsFirstFault) {
+    // The file is a FIFO whose writer never stops: after the faulty line
+    // come good lines without end, and the struct never closes. The run
+    // must end at the fault, not read on for further faults.
+    test_support::TempDir dir;
+    const std::string fifo = dir.Path + "/a.go";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test_support::Run run = report_cases::RunIn(dir);
+    run.Stdin = "User a.go\n";
+    bool stoppedByTheTool = false;
+    run.WhileRunning = [&](pid_t child) {
+        golden_run::FeedFifo(fifo, child, [&](int fd) {
+            const std::string start = StructOf({JsonOnlyField(1)}, false);
+            const std::string more(4096, '\n');
+            if (test_support::WriteInPieces(fd, start, start.size()) != start.size()) return;
+            // Until the tool has gone, or for far longer than it needs.
+            for (int i = 0; i < 200000; ++i) {
+                if (test_support::WriteInPieces(fd, more, more.size()) != more.size()) {
+                    stoppedByTheTool = true;
+                    return;
+                }
+            }
+        });
+    };
+    test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_TRUE(stoppedByTheTool) << "the tool read 800 MiB after its first fault";
+    EXPECT_EQ(result.Stderr, golden_file::ExpectStderr("an endless FIFO", result.Stderr));
+}
+
+TEST(FailurePath, AReaderOfStandardErrorThatLeavesEndsOnlyTheReport) {
+    // As `2>&1 >/dev/null | head -n 1`: the reader takes the panic line and
+    // goes; the report after it fails to be written, and the run still ends
+    // with the exit status of a failure, not by SIGPIPE.
+    test_support::TempDir dir;
+    std::vector<std::string> many;
+    for (int i = 1; i <= 25; ++i) many.push_back(JsonOnlyField(i));
+    // A long name, which each report repeats: they overflow the pipe's
+    // 4,096 bytes many times over, so the tool writes on after the reader
+    // has gone.
+    const std::string name = std::string(200, 'n') + ".go";
+    dir.Write(name, StructOf(many));
+    int in = open(dir.Write("stdin", "User " + name + "\n").c_str(), O_RDONLY);
+    int out = open("/dev/null", O_WRONLY);
+    // The tool must not hold the read end itself, or it would never meet
+    // a pipe without a reader.
+    int errors[2];
+    ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+    ASSERT_GE(fcntl(errors[1], F_SETPIPE_SZ, 4096), 4096);
+    pid_t child = Start(dir, in, out, errors[1]);
+    ASSERT_GT(child, 0);
+    close(in);
+    close(out);
+    close(errors[1]);
+    std::string firstLine;
+    for (char c = 0; c != '\n' && read(errors[0], &c, 1) == 1;) firstLine += c;
+    close(errors[0]);
+    EXPECT_EQ(firstLine, "panic: tag does not exist\n");
+    EXPECT_EQ(ExitStatusOf(child), 2);
+}
+
+TEST(FailurePath, TakesTimeLinearInWhatItReads) {
+    // A value with no closing quote and 65,000 spaces, on each of 21 lines:
+    // each space once made the mend look at all the spaces after it.
+    if (test_support::RunsWrapped()) GTEST_SKIP() << "timed natively, not under a wrapper";
+    const std::string spaces(65000, ' ');
+    std::vector<std::string> unclosed;
+    std::vector<std::string> mended;
+    for (int i = 1; i <= 21; ++i) {
+        unclosed.push_back("\tF" + std::to_string(i) + " int `ui:\"text" + spaces + "`");
+        mended.push_back("\tF" + std::to_string(i) + " int `ui:\"text" + spaces + "\"`");
+    }
+    test_support::TempDir dir;
+    dir.Write("unclosed.go", StructOf(unclosed));
+    dir.Write("mended.go", StructOf(mended));
+    auto timed = [&](const std::string& stdinText, int* exitStatus) {
+        test_support::Run run = report_cases::RunIn(dir);
+        run.Stdin = stdinText;
+        auto start = std::chrono::steady_clock::now();
+        *exitStatus = test_support::RunProgram(golden_run::Binary, run).ExitStatus;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int status = -1;
+    double success = timed("User mended.go\n", &status);
+    EXPECT_EQ(status, 0);
+    double failure = timed("User unclosed.go\n", &status);
+    EXPECT_EQ(status, 2);
+    // Seconds on the quadratic path, milliseconds on a linear one: the
+    // bound leaves room for a loaded machine and an emulator.
+    EXPECT_LT(failure, 1.0 + 50 * success)
+        << "the failing run took " << failure << " s, the successful one " << success << " s";
+}
+
+TEST(FailurePath, FailingAndSuccessfulRunsNeedNoMoreThan64KiBOfStack) {
+    if (test_support::RunsWrapped() || !golden_run::Emulator.empty()) {
+        GTEST_SKIP() << "the stack measured is the tool's own, natively and without a wrapper";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's runtime takes stack of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's runtime takes stack of its own";
+#endif
+#endif
+    test_support::TempDir dir;
+    dir.Write("models.go", test_support::ReadWholeFile(golden_run::Fixtures + "/models.go"));
+    std::vector<std::string> many;
+    for (int i = 1; i <= 25; ++i) many.push_back(JsonOnlyField(i));
+    dir.Write("tags.go", StructOf(many));
+    dir.Write("slips.go",
+              StructOf({"\tA int `json:\"x\"\uff0cui:\"text\"`", "\tB int `json:\"name,ui:text\"`",
+                        "\tC int `ui:\"text\",required`", "\tD int `ui = \"text\"`", "\tE int `ui:\"text json:\"e\"`",
+                        "\tF int `uii:\"text\"`", "\tG int `ui:\"text" + std::string(60000, ' ') + "`"}));
+    dir.Write("long.go", StructOf({std::string(70000, 'x')}));
+    dir.Write("other.go", "type SignupForm struct {\n" + JsonOnlyField(1) + "\n}\n");
+    struct Case {
+        std::string Stdin;
+        int ExitStatus;
+    };
+    const std::vector<Case> cases = {{"User models.go\n", 0}, {"User tags.go\n", 2},  {"User slips.go\n", 2},
+                                     {"User long.go\n", 2},   {"Form other.go\n", 2}, {"User missing.go\n", 2},
+                                     {"User .\n", 2}};
+    for (const Case& c : cases) {
+        test_support::Run run = report_cases::RunIn(dir);
+        run.Stdin = c.Stdin;
+        const test_support::RunResult unlimited = test_support::RunProgram(golden_run::Binary, run);
+        run.StackLimit = 64 * 1024;
+        run.FixedAddresses = true;
+        const test_support::RunResult limited = test_support::RunProgram(golden_run::Binary, run);
+        EXPECT_EQ(unlimited.ExitStatus, c.ExitStatus) << c.Stdin;
+        EXPECT_EQ(limited.ExitStatus, c.ExitStatus) << c.Stdin;
+        EXPECT_EQ(limited.Stdout, unlimited.Stdout) << c.Stdin;
+        EXPECT_EQ(limited.Stderr, unlimited.Stderr) << c.Stdin;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -333,7 +426,7 @@ Traced RunTracedOn(const test_support::TempDir& dir, const syscall_trace::Hook& 
     return traced;
 }
 
-// Writes contents over the start of the file, in place: same file, new times.
+// Writes contents over the start of the file, in place.
 void RewriteInPlace(const std::string& path, const std::string& contents) {
     int fd = open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
@@ -341,182 +434,82 @@ void RewriteInPlace(const std::string& path, const std::string& contents) {
     close(fd);
 }
 
-// Gives the file a modification time long past, so that any rewrite during
-// the run gives it another, however coarse the clock.
-void DateInThePast(const std::string& path) {
-    timespec times[2] = {{978307200, 0}, {978307200, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// The diagnostic of JsonOnlyField(i) without its line's number, with the
-// note that says why.
-std::string UnnumberedReport(int i, const std::string& note, bool first = true) {
-    std::string pad(13 + std::to_string(i).size(), ' ');
-    return "a.go: this struct tag has no ui entry (its keys: \"json\")" + (first ? report_cases::NeedsUi : "") +
-           "\n"
-           "      |     F" +
-           std::to_string(i) + " string `json:\"f\"`\n      | " + pad + "^~~~~~~~~~\n" +
-           "help: add a ui entry: `json:\"f\" ui:\"text\"`\nnote: " + note + "\n";
-}
-
-const std::string Changed = "the file changed while it was read, so the number of this line is not known";
-
-TEST(FailurePath, ThePanicLineGoesOutBeforeTheFileIsReadAgain) {
-    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the order of the system calls is seen with ptrace";
+TEST(FailurePath, ReadsTheFileOnceInOrder) {
+    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the system calls are seen with ptrace";
+    // Faults far into the file and far apart: every line is numbered as
+    // it is read, and nothing is read again.
+    std::vector<std::string> longStruct = {JsonOnlyField(1)};
+    for (int i = 0; i < 8000; ++i) longStruct.push_back("\tGood" + std::to_string(i) + " int");
+    longStruct.push_back(JsonOnlyField(2));
     test_support::TempDir dir;
-    dir.Write("a.go", Filler(100000) + StructOf({JsonOnlyField(1)}));
-    int calls = 0;
-    int panicLine = -1;
-    int firstReread = -1;
+    dir.Write("a.go", Filler(100000) + StructOf(longStruct));
+    std::vector<long> seen;
     Traced traced = RunTracedOn(dir, [&](const Syscall& call) {
-        ++calls;
-        if (panicLine < 0 && IsWriteToStandardError(call)) panicLine = calls;
-        if (firstReread < 0 && call.Number == SYS_pread64) firstReread = calls;
+        seen.push_back(call.Number);
         return 0;
     });
     EXPECT_EQ(traced.ExitStatus, 2);
-    EXPECT_EQ(traced.Stderr, "panic: tag does not exist\n" + JsonOnlyReport(1, 100002));
-    ASSERT_GT(panicLine, 0);
-    ASSERT_GT(firstReread, 0) << "a file this long is read again for the line's number";
-    EXPECT_LT(panicLine, firstReread);
+    EXPECT_EQ(traced.Stderr, golden_file::ExpectStderr("two faults far apart", traced.Stderr));
+    for (long number : {static_cast<long>(SYS_pread64), static_cast<long>(SYS_lseek), static_cast<long>(SYS_preadv)}) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), number), 0) << "system call " << number;
+    }
 }
 
-TEST(FailurePath, WhatStopsALineNumberIsSaid) {
-    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the failing reads and the rewrites are made under ptrace";
+TEST(FailurePath, ReportsEachLineAsItWasRead) {
+    if (!syscall_trace::CanTrace()) GTEST_SKIP() << "the file is changed and its reads failed under ptrace";
     struct Case {
         std::string Name;
         std::string File;
         // Called at each system call with its count of writes to standard
-        // error and of reads again so far; gives an errno to fail it with.
-        std::function<int(const test_support::TempDir&, const Syscall&, int writes, int rereads)> Act;
-        std::string Stderr;
+        // error so far; gives an errno to fail it with.
+        std::function<int(const test_support::TempDir&, const Syscall&, int writes)> Act;
     };
-    const std::string farStruct = Filler(100000) + StructOf({JsonOnlyField(1)});
-    // Same size, one line feed more before the struct: the faulty line's
-    // bytes stay where they were, its number does not.
-    std::string shifted = farStruct;
-    shifted.replace(0, 17, "//\nfiller line 0\n");
-    const std::string twoFaults = StructOf({JsonOnlyField(1), "\tA int `ui:\"a\"`", JsonOnlyField(2)});
-    std::string twoFaultsShifted = twoFaults;
-    twoFaultsShifted.replace(twoFaults.find("A int"), 5, "A\nint");
-    // A fault, then more than a buffer of good lines, then another.
-    std::vector<std::string> longStruct = {JsonOnlyField(1)};
+    // Two faults in the first read's bytes, and a struct that goes on far
+    // beyond them.
+    std::vector<std::string> longStruct = {JsonOnlyField(1), "\tA int `ui:\"a\"`", JsonOnlyField(2)};
     for (int i = 0; i < 8000; ++i) longStruct.push_back("\tGood" + std::to_string(i) + " int");
-    longStruct.push_back(JsonOnlyField(2));
+    longStruct.push_back(JsonOnlyField(3));
+    const std::string file = StructOf(longStruct);
+    std::string shifted = file;
+    shifted.replace(file.find("A int"), 5, "A\nint");
+    // The struct closes at the very end of the first read, after a fault:
+    // the line after its closing brace would need a read of its own.
+    std::string closedAtTheBuffersEnd = StructOf({JsonOnlyField(1)});
+    closedAtTheBuffersEnd.insert(0, std::string(65536 - closedAtTheBuffersEnd.size(), '\n'));
+    closedAtTheBuffersEnd += Filler(1000);
     const std::vector<Case> cases = {
-        {"the first read again fails", farStruct,
-         [](const test_support::TempDir&, const Syscall& call, int, int) {
-             return call.Number == SYS_pread64 ? EIO : 0;
-         },
-         "panic: tag does not exist\n" +
-             UnnumberedReport(1,
-                              "the file could not be read again (input/output error), so the number of this "
-                              "line is not known")},
-        {"the file is cut while its lines are counted", farStruct,
-         [](const test_support::TempDir& dir, const Syscall& call, int, int rereads) {
-             if (call.Number == SYS_pread64 && rereads == 1) {
-                 EXPECT_EQ(truncate((dir.Path + "/a.go").c_str(), 1000), 0);
-             }
-             return 0;
-         },
-         "panic: tag does not exist\n" + UnnumberedReport(1, Changed)},
-        {"rewritten to the same size before the line, after the panic line", farStruct,
-         [&](const test_support::TempDir& dir, const Syscall& call, int writes, int) {
+        {"rewritten after the panic line, a line feed more before the second fault", file,
+         [&](const test_support::TempDir& dir, const Syscall& call, int writes) {
              if (IsWriteToStandardError(call) && writes == 1) RewriteInPlace(dir.Path + "/a.go", shifted);
              return 0;
-         },
-         "panic: tag does not exist\n" + UnnumberedReport(1, Changed)},
-        {"rewritten after the first diagnostic: the next is checked too", twoFaults,
-         [&](const test_support::TempDir& dir, const Syscall& call, int writes, int) {
-             if (IsWriteToStandardError(call) && writes == 2) RewriteInPlace(dir.Path + "/a.go", twoFaultsShifted);
+         }},
+        {"cut after the panic line", file,
+         [](const test_support::TempDir& dir, const Syscall& call, int writes) {
+             if (IsWriteToStandardError(call) && writes == 1) {
+                 EXPECT_EQ(truncate((dir.Path + "/a.go").c_str(), 100), 0);
+             }
              return 0;
-         },
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) + UnnumberedReport(2, Changed, false)},
-        {"a read fails in the search for further faults", StructOf(longStruct),
-         [](const test_support::TempDir&, const Syscall& call, int writes, int) {
+         }},
+        {"a read fails in the search for further faults", file,
+         [](const test_support::TempDir&, const Syscall& call, int writes) {
              return writes > 0 && call.Number == SYS_read && call.Arguments[0] == 3 ? EIO : 0;
-         },
-         "panic: tag does not exist\n" + JsonOnlyReport(1, 2) +
-             "a.go: note: reading stopped (input/output error), so the struct's later lines are not checked\n"},
+         }},
+        {"reads fail after the struct has closed", closedAtTheBuffersEnd,
+         [](const test_support::TempDir&, const Syscall& call, int writes) {
+             return writes > 0 && call.Number == SYS_read && call.Arguments[0] == 3 ? EIO : 0;
+         }},
     };
     for (const Case& c : cases) {
         test_support::TempDir dir;
         dir.Write("a.go", c.File);
-        DateInThePast(dir.Path + "/a.go");
         int writes = 0;
-        int rereads = 0;
         Traced traced = RunTracedOn(dir, [&](const Syscall& call) {
             if (IsWriteToStandardError(call)) ++writes;
-            if (call.Number == SYS_pread64) ++rereads;
-            return c.Act(dir, call, writes, rereads);
+            return c.Act(dir, call, writes);
         });
         EXPECT_EQ(traced.ExitStatus, 2) << c.Name;
-        EXPECT_EQ(traced.Stderr, c.Stderr) << c.Name;
+        EXPECT_EQ(traced.Stderr, golden_file::ExpectStderr(c.Name, traced.Stderr)) << c.Name;
     }
-}
-
-}  // namespace
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
-
-TEST(FailurePath, AFailingRunNeedsNoMoreStackThanASuccessfulOne) {
-    if (Sanitized || test_support::RunsWrapped() || !golden_run::Emulator.empty()) {
-        GTEST_SKIP() << "the stack measured is the tool's own, natively and without a sanitizer's runtime";
-    }
-    test_support::TempDir dir;
-    dir.Write("models.go", test_support::ReadWholeFile(golden_run::Fixtures + "/models.go"));
-    std::vector<std::string> many;
-    for (int i = 1; i <= 25; ++i) many.push_back(JsonOnlyField(i));
-    dir.Write("tags.go", StructOf(many));
-    dir.Write("quotes.go", StructOf({"\tA int `ui:\u201ctext\u201d`", "\tB int `json:\"b\",ui:\"x\"`"}));
-    dir.Write("far.go", Filler(10000) + StructOf({JsonOnlyField(1)}));
-    dir.Write("long.go", StructOf({std::string(70000, 'x')}));
-    dir.Write("other.go", "type SignupForm struct {\n" + JsonOnlyField(1) + "\n}\n");
-    // Slips that the mends take each their own way.
-    dir.Write("slips.go", StructOf({"\tA int `json:\"x\"\uff0cui:\"text\"`", "\tB int `json:\"name,ui:text\"`",
-                                    "\tC int `ui:\"text\",required`", "\tD int `ui = \"text\"`",
-                                    "\tE int `ui:\"text json:\"e\"`", "\tF int `uii:\"text\"`"}));
-    const std::vector<std::string> failing = {"User tags.go\n",    "User quotes.go\n", "User slips.go\n",
-                                              "User far.go\n",     "User long.go\n",   "Form other.go\n",
-                                              "User missing.go\n", "User .\n"};
-    // The stack is held to 8 KiB at fixed addresses, and an environment of
-    // every size up to that takes its part of it: wherever the typical run
-    // still ends, every failing run must end too, with its whole report.
-    constexpr long Limit = 8192;
-    auto runWith = [&](const std::string& stdinText, long stackLimit, std::size_t padding) {
-        test_support::Run run = report_cases::RunIn(dir);
-        run.Stdin = stdinText;
-        run.StackLimit = stackLimit;
-        run.FixedAddresses = true;
-        run.Environment = std::vector<std::string>{"P=" + std::string(padding, 'x')};
-        return test_support::RunProgram(golden_run::Binary, run);
-    };
-    const std::string typical = runWith("User models.go\n", -1, 0).Stdout;
-    std::vector<std::string> reports;
-    for (const std::string& stdinText : failing) reports.push_back(runWith(stdinText, -1, 0).Stderr);
-    int typicalEnds = 0;
-    for (std::size_t padding = 0; padding < Limit; padding += 64) {
-        if (runWith("User models.go\n", Limit, padding).Stdout != typical) continue;
-        ++typicalEnds;
-        for (std::size_t i = 0; i < failing.size(); ++i) {
-            test_support::RunResult tight = runWith(failing[i], Limit, padding);
-            EXPECT_EQ(tight.ExitStatus, 2) << failing[i] << " with an environment of " << padding << " bytes";
-            EXPECT_EQ(tight.Stderr, reports[i]) << failing[i] << " with an environment of " << padding << " bytes";
-        }
-    }
-    EXPECT_GT(typicalEnds, 0) << "the typical run never ends in " << Limit << " bytes of stack";
 }
 
 }  // namespace

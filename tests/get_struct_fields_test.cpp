@@ -39,7 +39,7 @@ const std::string Models =
 void ExpectScans(const std::vector<Scan>& cases) {
     test_support::TempDir dir;
     for (const Scan& c : cases) {
-        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go", {}};
+        platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
         ASSERT_GE(file.Descriptor, 0);
         types::FieldList fields = types::MakeFieldList({});
         bool completed = false;

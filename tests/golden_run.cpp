@@ -69,8 +69,18 @@ pid_t StartWithStreams(const std::string& directory, int in, int out, int err) {
     // The child takes its directory from the tests, which change back after.
     std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(directory);
+    // The child gets the signals' defaults, whatever the tests ignore.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = -1;
-    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     std::filesystem::current_path(here);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? child : -1;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/faults.h"
 #include "platform/fatal.h"
 #include "support/test_support.h"
 
@@ -23,22 +24,30 @@ using test_support::Escaped;
 
 constexpr std::size_t Limit = platform::MaxLineBuffer;
 
-// The lines a file must give, read the plain way; tooLong is set when the
-// lines stop at one that does not fit.
-std::vector<std::string> ReferenceLines(const std::string& contents, bool& tooLong) {
-    std::vector<std::string> lines;
-    tooLong = false;
+// A line and its number, from 1.
+struct NumberedLine {
+    std::uint64_t Number;
+    std::string Text;
+    bool operator==(const NumberedLine&) const = default;
+};
+
+// The lines a file must give, read the plain way, with their numbers;
+// *tooLong is set to the number of the line that does not fit, where the
+// lines stop at one.
+std::vector<NumberedLine> ReferenceLines(const std::string& contents, std::optional<std::uint64_t>* tooLong) {
+    std::vector<NumberedLine> lines;
+    *tooLong = std::nullopt;
     std::size_t start = 0;
-    while (start < contents.size()) {
+    for (std::uint64_t number = 1; start < contents.size(); ++number) {
         std::size_t feed = contents.find('\n', start);
         std::size_t end = feed == std::string::npos ? contents.size() : feed;
         if (end - start > Limit - 1) {
-            tooLong = true;
+            *tooLong = number;
             break;
         }
         std::string line = contents.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back({number, line});
         start = end + 1;
     }
     return lines;
@@ -46,33 +55,46 @@ std::vector<std::string> ReferenceLines(const std::string& contents, bool& tooLo
 
 // "token too long", or "read: DESCRIPTION" for a failed read.
 std::string Described(const platform::Failure& failure) {
-    std::string text(platform::StableText(failure.Kind));
+    std::string text(diagnostics::RowOf(failure.Kind).Stable);
     if (failure.Errno != 0) text += ": " + std::string(platform::View(platform::DescribeError(failure.Errno)));
     return text;
 }
 
+// What a reader gave: its lines with the numbers it told, and its failure
+// with the number of the line it failed on.
 struct Reading {
-    std::vector<std::string> Lines;
+    std::vector<NumberedLine> Lines;
     std::optional<std::string> Failure;
+    std::uint64_t FailedOn = 0;
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const NumberedLine& line : Lines) texts.push_back(line.Text);
+        return texts;
+    }
 };
 
-Reading ReadAll(const platform::File& file) {
+Reading ReadAll(int descriptor) {
     Reading reading;
-    platform::LineReader reader = platform::MakeLineReader(file);
+    platform::LineReader reader = platform::MakeLineReader(descriptor);
     std::string_view line;
     platform::Failure failure;
     platform::Next next;
-    while ((next = platform::NextLine(&reader, &line, &failure)) == platform::Next::Got)
-        reading.Lines.emplace_back(line);
-    if (next == platform::Next::Failed) reading.Failure = Described(failure);
+    while ((next = platform::NextLine(&reader, &line, &failure)) == platform::Next::Got) {
+        reading.Lines.push_back({reader.LineNumber, std::string(line)});
+    }
+    if (next == platform::Next::Failed) {
+        reading.Failure = Described(failure);
+        reading.FailedOn = reader.LineNumber;
+    }
     return reading;
 }
 
 Reading ReadContents(const std::string& contents) {
     test_support::TempDir dir;
-    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go", {}};
-    Reading reading = ReadAll(file);
-    close(file.Descriptor);
+    int descriptor = open(dir.Write("f.go", contents).c_str(), O_RDONLY);
+    Reading reading = ReadAll(descriptor);
+    close(descriptor);
     return reading;
 }
 
@@ -109,9 +131,11 @@ TEST(LineReader, CutsAtLineFeedsAndHoldsEachLineToTheLimit) {
     };
     for (const FileLines& c : cases) {
         Reading reading = ReadContents(c.Contents);
-        EXPECT_EQ(reading.Lines, c.Lines) << c.Name;
+        EXPECT_EQ(reading.Texts(), c.Lines) << c.Name;
+        for (std::size_t i = 0; i < reading.Lines.size(); ++i) EXPECT_EQ(reading.Lines[i].Number, i + 1) << c.Name;
         if (c.TooLong) {
             EXPECT_EQ(reading.Failure, "token too long") << c.Name;
+            EXPECT_EQ(reading.FailedOn, c.Lines.size() + 1) << c.Name;
         } else {
             EXPECT_FALSE(reading.Failure) << c.Name << ": " << reading.Failure.value_or("");
         }
@@ -120,9 +144,9 @@ TEST(LineReader, CutsAtLineFeedsAndHoldsEachLineToTheLimit) {
 
 TEST(LineReader, AReadFailureNamesTheFile) {
     test_support::TempDir dir;
-    platform::File file{open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY), "some/dir", {}};
-    Reading reading = ReadAll(file);
-    close(file.Descriptor);
+    int descriptor = open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY);
+    Reading reading = ReadAll(descriptor);
+    close(descriptor);
     EXPECT_TRUE(reading.Lines.empty());
     EXPECT_EQ(reading.Failure, "read: is a directory");
 }
@@ -151,34 +175,41 @@ std::string RandomFile(unsigned seed, bool allowTooLong) {
 TEST(LineReader, AgreesWithAPlainSplitOnLargeFiles) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         std::string contents = RandomFile(seed, seed % 2 == 0);
-        bool tooLong = false;
-        std::vector<std::string> expected = ReferenceLines(contents, tooLong);
+        std::optional<std::uint64_t> tooLong;
+        std::vector<NumberedLine> expected = ReferenceLines(contents, &tooLong);
         Reading reading = ReadContents(contents);
         EXPECT_EQ(reading.Lines.size(), expected.size()) << "seed " << seed;
         EXPECT_TRUE(reading.Lines == expected) << "seed " << seed;
-        EXPECT_EQ(reading.Failure.has_value(), tooLong) << "seed " << seed;
+        EXPECT_EQ(reading.Failure.has_value(), tooLong.has_value()) << "seed " << seed;
+        if (tooLong) {
+            EXPECT_EQ(reading.FailedOn, *tooLong) << "seed " << seed;
+        }
     }
 }
 
-// The lines NextLineContaining gives, one call after another.
-Reading ReadContainingFrom(const platform::File& file, std::string_view needle) {
+// The lines NextLineContaining gives, one call after another, with the
+// numbers it told.
+Reading ReadContainingFrom(int descriptor, std::string_view needle) {
     Reading reading;
-    platform::LineReader reader = platform::MakeLineReader(file);
+    platform::LineReader reader = platform::MakeLineReader(descriptor);
     std::string_view line;
     platform::Failure failure;
     platform::Next next;
     while ((next = platform::NextLineContaining(&reader, needle, &line, &failure)) == platform::Next::Got) {
-        reading.Lines.emplace_back(line);
+        reading.Lines.push_back({reader.LineNumber, std::string(line)});
     }
-    if (next == platform::Next::Failed) reading.Failure = Described(failure);
+    if (next == platform::Next::Failed) {
+        reading.Failure = Described(failure);
+        reading.FailedOn = reader.LineNumber;
+    }
     return reading;
 }
 
 Reading ReadContaining(const std::string& contents, std::string_view needle) {
     test_support::TempDir dir;
-    platform::File file{open(dir.Write("f.go", contents).c_str(), O_RDONLY), "f.go", {}};
-    Reading reading = ReadContainingFrom(file, needle);
-    close(file.Descriptor);
+    int descriptor = open(dir.Write("f.go", contents).c_str(), O_RDONLY);
+    Reading reading = ReadContainingFrom(descriptor, needle);
+    close(descriptor);
     return reading;
 }
 
@@ -202,7 +233,7 @@ Reading ReadContainingFromPipe(std::string_view contents, std::string_view needl
         _exit(0);
     }
     close(pipeEnds[1]);
-    Reading reading = ReadContainingFrom({pipeEnds[0], "pipe", {}}, needle);
+    Reading reading = ReadContainingFrom(pipeEnds[0], needle);
     close(pipeEnds[0]);
     int status = 0;
     waitpid(writer, &status, 0);
@@ -210,10 +241,10 @@ Reading ReadContainingFromPipe(std::string_view contents, std::string_view needl
     return reading;
 }
 
-std::vector<std::string> LinesContaining(const std::vector<std::string>& lines, std::string_view needle) {
-    std::vector<std::string> found;
-    for (const std::string& line : lines) {
-        if (line.find(needle) != std::string::npos) found.push_back(line);
+std::vector<NumberedLine> LinesContaining(const std::vector<NumberedLine>& lines, std::string_view needle) {
+    std::vector<NumberedLine> found;
+    for (const NumberedLine& line : lines) {
+        if (line.Text.find(needle) != std::string::npos) found.push_back(line);
     }
     return found;
 }
@@ -229,12 +260,15 @@ TEST(LineReader, SkipsToLinesWithTheNeedleWherePlainReadingWouldStop) {
             contents.replace(at, needle.size(), needle);
         }
         contents.replace(contents.size() - needle.size() - 1, needle.size(), needle);
-        bool tooLong = false;
-        std::vector<std::string> expected = LinesContaining(ReferenceLines(contents, tooLong), needle);
+        std::optional<std::uint64_t> tooLong;
+        std::vector<NumberedLine> expected = LinesContaining(ReferenceLines(contents, &tooLong), needle);
         Reading reading = ReadContaining(contents, needle);
         EXPECT_TRUE(reading.Lines == expected)
             << "seed " << seed << ": " << reading.Lines.size() << " lines, expected " << expected.size();
-        EXPECT_EQ(reading.Failure.has_value(), tooLong) << "seed " << seed;
+        EXPECT_EQ(reading.Failure.has_value(), tooLong.has_value()) << "seed " << seed;
+        if (tooLong) {
+            EXPECT_EQ(reading.FailedOn, *tooLong) << "seed " << seed;
+        }
     }
 }
 
@@ -292,8 +326,8 @@ TEST(LineReader, ANeedleCutByEveryBufferBoundaryIsFound) {
                 std::vector<std::size_t> cutEnds = ReadEnds(cut, c.Piece);
                 ASSERT_TRUE(std::find(cutEnds.begin(), cutEnds.end(), ends[read]) != cutEnds.end())
                     << c.Name << ": the needle at " << at << " no longer straddles a read's end";
-                bool tooLong = false;
-                std::vector<std::string> expected = LinesContaining(ReferenceLines(cut, tooLong), needle);
+                std::optional<std::uint64_t> tooLong;
+                std::vector<NumberedLine> expected = LinesContaining(ReferenceLines(cut, &tooLong), needle);
                 ASSERT_EQ(expected.size(), 1u) << c.Name;
                 Reading reading =
                     c.Piece == 0 ? ReadContaining(cut, needle) : ReadContainingFromPipe(cut, needle, c.Piece);
@@ -308,13 +342,18 @@ TEST(LineReader, ANeedleCutByEveryBufferBoundaryIsFound) {
 
 TEST(LineReader, ASkippedLineOverTheLimitStillFails) {
     const std::string tooLong(Limit, 'x');
-    const std::vector<std::string> files = {
-        "a\n" + tooLong + "\nneedle\n", tooLong + "\n", tooLong, "needle\n" + tooLong + "\n",
-        "needle " + tooLong + "\n",
+    struct Case {
+        std::string Contents;
+        std::uint64_t FailedOn;  // the number of the line too long
     };
-    for (const std::string& contents : files) {
-        Reading reading = ReadContaining(contents, "needle");
-        EXPECT_EQ(reading.Failure, "token too long") << Escaped(contents.substr(0, 20));
+    const std::vector<Case> cases = {
+        {"a\n" + tooLong + "\nneedle\n", 2}, {tooLong + "\n", 1},     {tooLong, 1}, {"needle\n" + tooLong + "\n", 2},
+        {"needle " + tooLong + "\n", 1},     {"\n\n\n" + tooLong, 4},
+    };
+    for (const Case& c : cases) {
+        Reading reading = ReadContaining(c.Contents, "needle");
+        EXPECT_EQ(reading.Failure, "token too long") << Escaped(c.Contents.substr(0, 20));
+        EXPECT_EQ(reading.FailedOn, c.FailedOn) << Escaped(c.Contents.substr(0, 20));
         EXPECT_TRUE(reading.Lines.size() <= 1);
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/faults.h"
 #include "platform/struct_tag.h"
 #include "support/test_support.h"
 
@@ -17,12 +18,12 @@ std::string ReadOneValue(std::string_view tag) {
     platform::RawTagEntry entry;
     platform::Failure failure;
     if (platform::NextRawTagEntry(&tag, &entry, &failure) != platform::Next::Got) {
-        return "error: " + std::string(platform::StableText(failure.Kind));
+        return "error: " + std::string(diagnostics::RowOf(failure.Kind).Stable);
     }
     std::string scratch;
     std::string_view value;
     if (!platform::DecodeTagValue(entry, &scratch, &value, &failure)) {
-        return "error: " + std::string(platform::StableText(failure.Kind));
+        return "error: " + std::string(diagnostics::RowOf(failure.Kind).Stable);
     }
     return "value: " + std::string(value);
 }
@@ -33,7 +34,7 @@ std::string DecodeWhole(std::string_view quoted) {
     std::string_view value;
     platform::Failure failure;
     if (!platform::DecodeTagValue({"k", quoted, false}, &scratch, &value, &failure)) {
-        return "error: " + std::string(platform::StableText(failure.Kind));
+        return "error: " + std::string(diagnostics::RowOf(failure.Kind).Stable);
     }
     return "value: " + std::string(value);
 }

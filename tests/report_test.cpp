@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "diagnostics/elide_path.h"
-#include "diagnostics/report_writer.h"
 #include "platform/unicode_escape.h"
 #include "support/test_support.h"
 
@@ -111,27 +109,26 @@ TEST(ElidePath, NeverTakesMoreThanItsRoomNorLessThanItNeeds) {
 }
 
 TEST(ReportWriter, PutsALineWholeOrNotAtAll) {
-    auto report = std::make_unique<Report>();
-    report->Size = Report::Capacity - 4;
-    EXPECT_FALSE(diagnostics::PutLine(report.get(), {{"ab"}, {"cd"}}));
-    EXPECT_EQ(report->Size, Report::Capacity - 4);
+    Report report;
+    report.Bytes.assign(Report::Capacity - 4, 'x');
+    EXPECT_FALSE(diagnostics::PutLine(&report, {{"ab"}, {"cd"}}));
+    EXPECT_EQ(report.Bytes.size(), Report::Capacity - 4);
     // An escaped byte takes four: "\x1b" and a line feed do not fit in four.
-    EXPECT_FALSE(diagnostics::PutLine(report.get(), {{"\x1b", true}}));
-    EXPECT_EQ(report->Size, Report::Capacity - 4);
-    EXPECT_TRUE(diagnostics::PutLine(report.get(), {{"ab"}, {"\x01", false}}));
-    EXPECT_EQ(report->Size, Report::Capacity);
-    EXPECT_EQ(std::string(report->Bytes + Report::Capacity - 4, 4), "ab\x01\n");
+    EXPECT_FALSE(diagnostics::PutLine(&report, {{"\x1b", true}}));
+    EXPECT_EQ(report.Bytes.size(), Report::Capacity - 4);
+    EXPECT_TRUE(diagnostics::PutLine(&report, {{"ab"}, {"\x01", false}}));
+    EXPECT_EQ(report.Bytes.size(), Report::Capacity);
+    EXPECT_EQ(report.Bytes.substr(Report::Capacity - 4), "ab\x01\n");
     EXPECT_EQ(diagnostics::LineSize({{"ab"}, {"\x1b", true}}), 7u);
 }
 
 // A diagnostic whose every line is full of its letter, with so many bytes.
-diagnostics::Diagnostic DiagnosticOf(std::size_t explanation, std::size_t echo, std::size_t help, std::size_t note) {
+diagnostics::Diagnostic DiagnosticOf(std::size_t explanation, std::size_t echo, std::size_t help) {
     diagnostics::Diagnostic where;
     diagnostics::Append(&where.Explanation, std::string(explanation, 'e'));
     diagnostics::Append(&where.Echo, std::string(echo, 'l'));
     diagnostics::Append(&where.Marker, std::string(echo, '~'));
     diagnostics::Append(&where.Help, std::string(help, 'h'));
-    diagnostics::Append(&where.Note, std::string(note, 'n'));
     where.Line = 123456;
     where.Column = 78;
     return where;
@@ -139,20 +136,20 @@ diagnostics::Diagnostic DiagnosticOf(std::size_t explanation, std::size_t echo, 
 
 TEST(LayOutDiagnostic, ShortensThePathJustEnoughForEveryLine) {
     // The location line, ":123456:78: " and the explanation after the
-    // path, and four lines after it: around the length of path at which
+    // path, and three lines after it: around the length of path at which
     // the report is full, for paths of each kind.
-    const diagnostics::Diagnostic where = DiagnosticOf(900, 700, 800, 300);
-    const std::string after = "l" + std::string(699, 'l') + "\n" + std::string(700, '~') +
-                              "\nhelp: " + std::string(800, 'h') + "\nnote: " + std::string(300, 'n') + "\n";
-    const std::string place = ":123456:78: " + std::string(900, 'e') + "\n";
+    const diagnostics::Diagnostic where = DiagnosticOf(1000, 1000, 1000);
+    const std::string after =
+        std::string(1000, 'l') + "\n" + std::string(1000, '~') + "\nhelp: " + std::string(1000, 'h') + "\n";
+    const std::string place = ":123456:78: " + std::string(1000, 'e') + "\n";
     const std::size_t pathRoom = Report::Capacity - after.size() - place.size();
-    auto report = std::make_unique<Report>();
+    Report report;
     for (const std::string& piece : {std::string("a/"), std::string("p"), std::string("\x1b"), std::string("\x1b/")}) {
         for (std::size_t size = pathRoom - 40; size <= pathRoom + 40; ++size) {
             std::string path = Repeated(piece, size / piece.size() + 1).substr(0, size);
-            diagnostics::LayOutDiagnostic(path, where, report.get());
-            std::string laidOut(report->Bytes, report->Size);
-            ASSERT_LE(report->Size, Report::Capacity);
+            diagnostics::LayOutDiagnostic(path, where, &report);
+            const std::string& laidOut = report.Bytes;
+            ASSERT_LE(laidOut.size(), Report::Capacity);
             std::size_t location = laidOut.find('\n') + 1;
             ASSERT_EQ(laidOut.substr(location), after) << Escaped(piece) << " " << size << ": a line is missing";
             std::string shownPath = laidOut.substr(0, location - place.size());
@@ -162,9 +159,9 @@ TEST(LayOutDiagnostic, ShortensThePathJustEnoughForEveryLine) {
             if (escaped.size() <= pathRoom) {
                 ASSERT_EQ(shownPath, escaped) << "cut though it fits: " << Escaped(piece) << " " << size;
             } else if (piece == "p") {
-                ASSERT_EQ(report->Size, Report::Capacity) << "room left unused: " << size;
+                ASSERT_EQ(laidOut.size(), Report::Capacity) << "room left unused: " << size;
             } else {
-                ASSERT_GE(report->Size + 2 * (sizeof platform::ShownCharacter::Text + 1), Report::Capacity)
+                ASSERT_GE(laidOut.size() + 2 * (sizeof platform::ShownCharacter::Text + 1), Report::Capacity)
                     << "room left unused: " << Escaped(piece) << " " << size;
             }
         }
@@ -172,28 +169,28 @@ TEST(LayOutDiagnostic, ShortensThePathJustEnoughForEveryLine) {
 }
 
 TEST(LayOutDiagnostic, LeavesOutTheLastLinesThatCannotFit) {
-    // Lines of about a kilobyte each: with the least of the path, the note
-    // cannot fit, and only it is left out.
-    const diagnostics::Diagnostic where = DiagnosticOf(1024, 1000, 900, 1024);
-    auto report = std::make_unique<Report>();
-    diagnostics::LayOutDiagnostic(std::string(3000, 'p'), where, report.get());
-    std::vector<std::string> lines = LinesOf(std::string(report->Bytes, report->Size));
-    ASSERT_EQ(lines.size(), 4u);
+    // Lines of about a kilobyte each: with the least of the path, the help
+    // line cannot fit, and only it is left out.
+    const diagnostics::Diagnostic where = DiagnosticOf(1024, 1020, 1024);
+    Report report;
+    diagnostics::LayOutDiagnostic(std::string(3000, 'p'), where, &report);
+    std::vector<std::string> lines = LinesOf(report.Bytes);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 24), std::string(7, 'p') + "..." + std::string(14, 'p'));
-    EXPECT_EQ(lines[1], std::string(1000, 'l'));
-    EXPECT_EQ(lines[3], "help: " + std::string(900, 'h'));
-    EXPECT_LE(report->Size, Report::Capacity);
+    EXPECT_EQ(lines[1], std::string(1020, 'l'));
+    EXPECT_EQ(lines[2], std::string(1020, '~'));
+    EXPECT_LE(report.Bytes.size(), Report::Capacity);
 }
 
 TEST(LayOutNote, ShortensThePathToFitTheNote) {
-    auto report = std::make_unique<Report>();
+    Report report;
     const std::string note(1000, 'n');
-    diagnostics::LayOutNote(std::string(5000, 'p'), 42, note, report.get());
-    std::string laidOut(report->Bytes, report->Size);
-    EXPECT_EQ(report->Size, Report::Capacity);
+    diagnostics::LayOutNote(std::string(5000, 'p'), 42, note, &report);
+    const std::string& laidOut = report.Bytes;
+    EXPECT_EQ(laidOut.size(), Report::Capacity);
     EXPECT_EQ(laidOut.substr(laidOut.size() - note.size() - 12), ":42: note: " + note + "\n");
-    diagnostics::LayOutNote("a.go", std::nullopt, "the note", report.get());
-    EXPECT_EQ(std::string(report->Bytes, report->Size), "a.go: note: the note\n");
+    diagnostics::LayOutNote("a.go", std::nullopt, "the note", &report);
+    EXPECT_EQ(report.Bytes, "a.go: note: the note\n");
 }
 
 }  // namespace

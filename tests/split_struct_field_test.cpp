@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/faults.h"
 #include "support/listed_fields.h"
 #include "support/test_support.h"
 
@@ -134,7 +135,7 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         test_support::Captured captured = test_support::CaptureStandardStreams(
             [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
         EXPECT_FALSE(split) << "line: " << Escaped(c.Line);
-        EXPECT_EQ(platform::StableText(failure.Kind), c.Text) << "line: " << Escaped(c.Line);
+        EXPECT_EQ(diagnostics::RowOf(failure.Kind).Stable, c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);
         EXPECT_EQ(test_support::ListLine(std::move(fields)), "[]\n") << "line: " << Escaped(c.Line);
         // The splitter hands the failure back: whoever ends the run reports it.

@@ -1,4 +1,5 @@
 #include "platform/struct_tag.h"
+#include "diagnostics/faults.h"
 #include "support/parsed_tag.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,8 @@ TEST(DecodeTagValue, RefusesWhatTheLiteralRulesForbidAndSaysWhere) {
         platform::Failure failure;
         EXPECT_FALSE(platform::DecodeTagValue({"k", c.Body, false}, &scratch, &decoded, &failure))
             << "body: " << Escaped(c.Body);
-        EXPECT_EQ(platform::StableText(failure.Kind), "bad syntax for struct tag value") << "body: " << Escaped(c.Body);
+        EXPECT_EQ(diagnostics::RowOf(failure.Kind).Stable, "bad syntax for struct tag value")
+            << "body: " << Escaped(c.Body);
         EXPECT_EQ(failure.Kind, c.Fault) << "body: " << Escaped(c.Body);
         EXPECT_EQ(failure.Key, "k") << "body: " << Escaped(c.Body);
         EXPECT_EQ(FaultIn(c.Body, failure.At), c.At) << "body: " << Escaped(c.Body);

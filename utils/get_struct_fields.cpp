@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "diagnostics/faults.h"
+#include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
 #include "platform/byte_search.h"
-#include "platform/fatal.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -17,6 +18,10 @@
 namespace utils {
 
 namespace {
+
+using platform::Failure;
+using platform::LineReader;
+using platform::Next;
 
 // Whether the header line is the struct's own declaration, "type NAME
 // struct {" or "type NAME[T any] struct {", rather than another line that
@@ -36,115 +41,94 @@ bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
 
 // The header line, kept for the report when it is not the struct's own
 // declaration: as much of it as a note shows.
-std::optional<diagnostics::Header> HeaderToNote(const platform::LineReader& reader, std::string_view line,
+std::optional<diagnostics::Header> HeaderToNote(std::string_view line, std::uint64_t number,
                                                 std::string_view structName) {
     if (DeclaresTheStruct(line, structName)) return std::nullopt;
     constexpr std::size_t Shown = 1024;
-    return diagnostics::Header{structName, platform::PositionOf(reader, line),
-                               std::string(platform::TrimSpace(line).substr(0, Shown))};
+    return diagnostics::Header{structName, number, std::string(platform::TrimSpace(line).substr(0, Shown))};
 }
 
-// Where the scan of a struct stands between the turns that go on with it.
-struct StructScan {
-    std::array<std::string_view, 3> HeaderWords;
-    // Lines without the struct name cannot be the header line, so the
-    // search skips straight to the next line that holds it.
-    std::string_view Needle;
-    platform::LineReader Reader;
-    bool StructFound = false;
-    long long BracketsCount = 0;
-    // From the first fault in the file's text on, the scan goes on to the
-    // struct's end to find the further faults, and makes nothing more.
-    bool SeekingFaults = false;
-    std::optional<diagnostics::Header> Header;
-    std::string Scratch;
-};
+long long BraceBalance(std::string_view line) {
+    return platform::ByteBalance(line, '{', '}');
+}
 
-// What ended a turn of the scan.
-enum class Stop : unsigned char {
-    End,    // the struct's braces balance again, or the file ends
-    Fault,  // a line with a fault in the file's text
-    Failed  // a failed read or write, or a line too long
-};
-
-// Goes on with the scan by the struct's rules, line by line, until it ends,
-// or until a line with a fault in the file's text: *line is then that line
-// as read, while the reader still holds it, and *failure its fault, the
-// line's braces counted. A failed read or write, or a line too long, is
-// told in *failure. Kept out of line, so that the report made between two
-// turns has none of this frame on the stack: a failing run must not need
-// more of it than a successful one.
-[[gnu::noinline]] Stop ScanOn(StructScan* scan, const platform::Console& console, types::FieldList* fields,
-                              std::string_view* line, platform::Failure* failure) {
-    while (true) {
-        platform::Next next;
-        if (!scan->StructFound) {
-            next = platform::NextLineContaining(&scan->Reader, scan->Needle, line, failure);
-            if (next == platform::Next::Got && !ContainsMany(*line, scan->HeaderWords)) continue;
-            scan->StructFound = next == platform::Next::Got;
-            if (scan->StructFound) scan->Header = HeaderToNote(scan->Reader, *line, scan->HeaderWords[0]);
-        } else {
-            // The line is fetched before the count is checked: the one after
-            // the closing brace is read, and held to the line limit, though
-            // it is never examined.
-            next = platform::NextLine(&scan->Reader, line, failure);
-            if (next == platform::Next::Got && scan->BracketsCount <= 0) return Stop::End;
-        }
-        if (next == platform::Next::End) return Stop::End;
-        if (next == platform::Next::Failed) return Stop::Failed;
-
-        long long balance = platform::ByteBalance(*line, '{', '}');
-        std::string_view field = platform::TrimSpace(*line);
+// Reports the first fault in the file's text, found in line, and then, in
+// a regular file, every further faulty line up to the struct's end, which
+// the braces counted so far tell. A pipe, a FIFO or a device may never end,
+// and its run ends with its first fault.
+void ReportFaults(const platform::File& file, LineReader* reader, std::string_view line, const Failure& first,
+                  const std::optional<diagnostics::Header>& header, long long bracketsCount) {
+    diagnostics::StructFaults faults =
+        diagnostics::ReportFirstFault(file.Name, line, reader->LineNumber, first, header);
+    if (faults.Silenced || first.Kind == platform::Fault::LineTooLong || !platform::IsRegularFile(file)) return;
+    std::string scratch;
+    Failure failure;
+    while (!faults.Silenced && bracketsCount > 0) {
+        Next next = platform::NextLine(reader, &line, &failure);
+        if (next == Next::End) return diagnostics::EndStructFaults(&faults, false);
+        if (next == Next::Failed) return diagnostics::StopStructFaults(&faults, reader->LineNumber, failure);
+        long long balance = BraceBalance(line);
         FieldTag tag;
-        bool read = scan->SeekingFaults ? ReadFieldTag(field, &scan->Scratch, &tag, failure)
-                                        : SplitStructField(field, console, fields, failure);
-        scan->BracketsCount += balance;
-        if (!read) return platform::IsFaultInText(failure->Kind) ? Stop::Fault : Stop::Failed;
+        if (!ReadFieldTag(platform::TrimSpace(line), &scratch, &tag, &failure)) {
+            diagnostics::ReportFurtherFault(&faults, line, reader->LineNumber, failure);
+        }
+        bracketsCount += balance;
     }
+    diagnostics::EndStructFaults(&faults, true);
+}
+
+// Ends the scan on a failure met in it: a fault in the file's text is
+// reported where it lies, any other failure by its panic line alone.
+bool Failed(const platform::File& file, LineReader* reader, std::string_view line, const Failure& failure,
+            const std::optional<diagnostics::Header>& header, long long bracketsCount) {
+    if (!diagnostics::IsFaultInText(failure.Kind)) {
+        diagnostics::WritePanic(failure, file.Name);
+        return false;
+    }
+    if (failure.Kind == platform::Fault::LineTooLong) line = failure.At;
+    try {
+        ReportFaults(file, reader, line, failure, header, bracketsCount);
+    } catch (const std::bad_alloc&) {
+        // The panic line is out, and the run ends with it: without memory
+        // for the report, the rest of it goes unsaid.
+    }
+    return false;
 }
 
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
                      types::FieldList* structFields) {
-    StructScan scan;
-    scan.HeaderWords = {structName, "type", "struct"};
-    scan.Needle = structName.empty() ? std::string_view("struct") : structName;
-    scan.Reader = platform::MakeLineReader(file);
-    std::optional<diagnostics::StructFaults> faults;
+    const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
+    // Lines without the struct name cannot be the header line, so the
+    // search skips straight to the next line that holds it.
+    std::string_view needle = structName.empty() ? std::string_view("struct") : structName;
+    LineReader reader = platform::MakeLineReader(file.Descriptor);
     std::string_view line;
-    platform::Failure failure;
-    try {
-        while (true) {
-            Stop stop = ScanOn(&scan, console, structFields, &line, &failure);
-            if (stop == Stop::End) break;
-            if (stop == Stop::Fault) {
-                if (faults) {
-                    diagnostics::ReportFurtherFault(&*faults, &scan.Reader, line, failure);
-                } else {
-                    faults = diagnostics::ReportFirstFault(file.Name, &scan.Reader, line, failure, scan.Header);
-                    scan.SeekingFaults = true;
-                }
-                continue;
-            }
-            if (faults) {
-                diagnostics::StopStructFaults(&*faults, &scan.Reader, failure);
-            } else if (failure.Kind == platform::Fault::LineTooLong) {
-                diagnostics::ReportFirstFault(file.Name, &scan.Reader, failure.At, failure, scan.Header);
-            } else {
-                platform::ReportPanic(failure, file.Name);
-            }
-            return false;
-        }
-    } catch (const std::bad_alloc&) {
-        // With a fault reported, the run already ends with it: without
-        // memory for the search, the later faults just go unreported.
-        if (!faults) throw;
-        return false;
+    Failure failure;
+    Next next;
+    while ((next = platform::NextLineContaining(&reader, needle, &line, &failure)) == Next::Got &&
+           !ContainsMany(line, headerWords)) {
     }
-    if (!faults) return true;
-    diagnostics::EndStructFaults(&*faults, scan.BracketsCount <= 0);
-    return false;
+    if (next == Next::End) return true;
+    if (next == Next::Failed) return Failed(file, &reader, line, failure, std::nullopt, 0);
+
+    std::optional<diagnostics::Header> header = HeaderToNote(line, reader.LineNumber, structName);
+    long long bracketsCount = 0;
+    while (true) {
+        long long balance = BraceBalance(line);
+        if (!SplitStructField(platform::TrimSpace(line), console, structFields, &failure)) {
+            return Failed(file, &reader, line, failure, header, bracketsCount + balance);
+        }
+        bracketsCount += balance;
+        // The line is fetched before the count is checked: the one after
+        // the closing brace is read, and held to the line limit, though it
+        // is never examined.
+        next = platform::NextLine(&reader, &line, &failure);
+        if (next == Next::End) return true;
+        if (next == Next::Failed) return Failed(file, &reader, line, failure, header, bracketsCount);
+        if (bracketsCount <= 0) return true;
+    }
 }
 
 }  // namespace utils

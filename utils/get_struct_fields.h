@@ -16,8 +16,8 @@ namespace utils {
 //
 // Returns false once a failure has ended the run, its panic line written
 // here: a failed read or write, or a fault in the file's text (a tag, a line
-// too long), after which the scan goes on to the struct's end, writing no
-// options, and reports each further faulty line.
+// too long). After a faulty tag in a regular file the scan goes on to the
+// struct's end, writing no options, and reports each further faulty line.
 bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
                      types::FieldList* structFields);
 

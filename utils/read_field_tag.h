@@ -1,13 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/byte_search.h"
 #include "platform/failure.h"
-#include "utils/find_ui_tag.h"
 
 namespace utils {
 
@@ -21,37 +18,17 @@ enum class FieldLine : unsigned char {
 struct FieldTag {
     FieldLine Kind = FieldLine::Untagged;
     std::size_t StartBacktip = 0;  // the first backquote, or the line's size when there is none
-    std::string_view QuotedTag;    // from the first backquote to the next, both included, when Tagged
     std::string_view UiTags;       // the decoded value of the tag's first ui entry, when Tagged
 };
 
 // Reads a field line, already trimmed, as far as the splitter reads it
 // before it writes the options and splits the line: a line holding "type"
-// gives nothing, and the tag between the first two backquotes is read.
-// Returns false, with *failure set, for a tag that does not read or has no
-// ui entry; failure->Line is then the field line.
-//
-// It is read for every line of a struct, so it is defined here, where it
-// costs its callers no call.
-inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure) {
-    if (platform::FindBytes(field, "type") != std::string_view::npos) {
-        *tag = {FieldLine::HoldsType, field.size(), {}, {}};
-        return true;
-    }
-    std::size_t startBacktip = field.find('`');
-    std::size_t endBacktip = startBacktip == std::string_view::npos ? startBacktip : field.find('`', startBacktip + 1);
-    if (endBacktip == std::string_view::npos) {
-        *tag = {FieldLine::Untagged, std::min(startBacktip, field.size()), {}, {}};
-        return true;
-    }
-    std::string_view quotedTag = field.substr(startBacktip, endBacktip - startBacktip + 1);
-    std::string_view uiTags;
-    if (!FindUiTag(quotedTag, scratch, &uiTags, failure)) {
-        failure->Line = field;
-        return false;
-    }
-    *tag = {FieldLine::Tagged, startBacktip, quotedTag, uiTags};
-    return true;
-}
+// gives nothing, and the tag between the first two backquotes is read, its
+// value decoded into *scratch where decoding changes it. Returns false,
+// with *failure set, for a tag that does not read or has no ui entry
+// (Fault::TagEmpty, TagOnlySpaces or TagWithoutUi, failure->At the whole
+// tag with its backquotes, the bytes its report marks); failure->Tag is
+// then the tag with its backquotes and failure->Line the field line.
+bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure);
 
 }  // namespace utils

@@ -1,5 +1,6 @@
 #include "support/parsed_tag.h"
 
+#include "diagnostics/faults.h"
 #include "platform/struct_tag.h"
 
 namespace test_support {
@@ -26,12 +27,13 @@ ParsedTag ParseStructTag(std::string_view tag) {
     platform::Next next;
     while ((next = platform::NextRawTagEntry(&tag, &raw, &failure)) == platform::Next::Got) {
         std::string_view value;
-        if (!platform::DecodeTagValue(raw, &scratch, &value, &failure)) return {{}, platform::StableText(failure.Kind)};
+        if (!platform::DecodeTagValue(raw, &scratch, &value, &failure))
+            return {{}, diagnostics::RowOf(failure.Kind).Stable};
         TagEntry& entry = parsed.Entries.emplace_back();
         entry.Key.assign(raw.Key);
         SplitAtCommas(value, entry);
     }
-    if (next == platform::Next::Failed) return {{}, platform::StableText(failure.Kind)};
+    if (next == platform::Next::Failed) return {{}, diagnostics::RowOf(failure.Kind).Stable};
     return parsed;
 }
 

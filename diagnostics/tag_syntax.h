@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "diagnostics/text_line.h"
@@ -8,8 +9,9 @@
 
 namespace diagnostics {
 
-// How the report reads the characters of a struct tag, for the
-// explanations and the mends alike.
+// How the report reads a struct tag beyond what the tag reader takes: the
+// characters people mistake for the tag's own, and the shapes of entries
+// around a fault. The explanations and the mends both read it here.
 
 // A character of a text and the bytes it takes there.
 struct Character {
@@ -21,25 +23,51 @@ struct Character {
 // byte that is not valid UTF-8.
 Character FrontCharacter(std::string_view s);
 
+// The characters taken for a comma or a semicolon between entries, for a
+// colon, and for a quote: plain, full-width, small or of other scripts.
+extern const std::span<const char32_t> Commas;
+extern const std::span<const char32_t> Semicolons;
+extern const std::span<const char32_t> LookAlikeColons;
+// The single quote, the curly quotes, the guillemets, and the accents and
+// primes that stand in for a backquote.
+extern const std::span<const char32_t> QuoteLikes;
+
+bool IsOneOf(char32_t c, std::span<const char32_t> characters);
+
+inline bool IsQuoteLike(char32_t c) {
+    return IsOneOf(c, QuoteLikes);
+}
+
 // Characters that look like a space or like nothing, but are not the space
 // that separates entries.
 bool IsOtherSpace(char32_t c);
-
-// Where part, a view into text, begins in it.
-std::size_t OffsetIn(std::string_view text, std::string_view part);
-
-// Whether AppendEscaped shows bytes as they are: printable, and short
-// enough to fit a line.
-bool ShowsAsItIs(std::string_view bytes);
-
-// Characters taken for quotes: the single quote, the curly quotes, the
-// guillemets, and the accents and primes that stand in for a backquote.
-bool IsQuoteLike(char32_t c);
 
 // Whether c, at offset at of text, is an apostrophe and not a quote: a
 // single quote or a right single quote between two characters of a word,
 // as in it’s.
 bool IsApostrophe(std::string_view text, std::size_t at, Character c);
+
+// Where part, a view into text, begins in it.
+std::size_t OffsetIn(std::string_view text, std::string_view part);
+
+// Where the run of spaces from at on ends in text: at itself when none is
+// there, the text's size when they run to its end.
+std::size_t AfterSpaces(std::string_view text, std::size_t at);
+
+// Whether key is a key as people write them: ASCII letters, digits, '_',
+// '-' and '.', one or more.
+bool IsPlainKey(std::string_view key);
+
+// The plain key that starts at at in text and is followed by a colon, as
+// json in ` json:"x"`; empty when there is none.
+std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at);
+
+// Whether a run of spaces in text is followed by a plain key and its
+// colon: where a value left open would run into the next entry.
+bool HoldsSpacedKey(std::string_view text);
+
+// Whether key is "ui" in any case.
+bool IsUiInAnyCase(std::string_view key);
 
 // Where the closing double quote of a value belongs after its text: in
 // place of the quote of another kind that ends it, unless that one closes a
@@ -47,10 +75,6 @@ bool IsApostrophe(std::string_view text, std::size_t at, Character c);
 // right after the text. False where a quote of another kind that pairs with
 // none stands inside the text, and the place is not sure.
 bool FindClosingQuotePlace(std::string_view text, std::string_view* place);
-
-// Whether key is a key as people write them: ASCII letters, digits, '_',
-// '-' and '.', one or more.
-bool IsPlainKey(std::string_view key);
 
 // A value left open before the next entry, as in ui:"text json:"x": the
 // double quote meant to open json's value closes ui's, and what follows it
@@ -70,16 +94,14 @@ struct OpenValue {
 // failure point into tag.
 bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, OpenValue* found);
 
-// Whether key is "ui" in any case.
-bool IsUiInAnyCase(std::string_view key);
+// Whether AppendEscaped shows bytes as they are: printable, and short
+// enough to fit a line.
+bool ShowsAsItIs(std::string_view bytes);
 
 // A key as a person reads it: in double quotes and escaped, a backslash
 // doubled so that it is not taken for the start of an escape. Spaces other
 // than the plain one are among what AppendEscaped shows as \uHHHH, so that
 // " ui" shows what it holds.
 void AppendQuotedKey(TextLine* out, std::string_view key);
-
-// How many bytes AppendQuotedKey appends for key where there is room.
-std::size_t QuotedKeySize(std::string_view key);
 
 }  // namespace diagnostics

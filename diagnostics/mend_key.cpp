@@ -1,0 +1,216 @@
+// The mends of a tag's keys: separators before them, options made into a
+// key, spaces of another kind, ui in another case or misspelt, ui inside
+// another entry's value, and a ui entry added where none is.
+
+#include <algorithm>
+#include <iterator>
+
+#include "diagnostics/mend.h"
+#include "diagnostics/tag_syntax.h"
+#include "platform/struct_tag.h"
+
+namespace diagnostics {
+
+namespace {
+
+using platform::Failure;
+using platform::Next;
+using platform::RawTagEntry;
+
+// What a character stands for where it is taken for a separator between
+// entries; Hint::None for any other character.
+Hint SeparatorHint(char32_t c) {
+    if (IsOneOf(c, Commas)) return Hint::CommaBetweenEntries;
+    if (IsOneOf(c, Semicolons)) return Hint::SemicolonBetweenEntries;
+    return Hint::None;
+}
+
+bool HoldsSeparator(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (SeparatorHint(c.Value) != Hint::None) return true;
+        at += c.Length;
+    }
+    return false;
+}
+
+// The keys taken for ui misspelt: the two swapped, or one of them slipped
+// to a key beside it on the keyboard, doubled, dropped or accented. Other
+// keys one change away, such as "di" or "uri", are too likely keys of their
+// own.
+constexpr std::string_view MisspeltUi[] = {
+    "iu", "yi", "hi", "ji", "7i", "8i",      "ii",      "\u00fci", "\u00fai", "\u00f9i", "\u00fbi", "uo",  "uj", "uk",
+    "ul", "u8", "u9", "u1", "uu", "u\u00ed", "u\u00ec", "u\u00ee", "u\u00ef", "u\u0131", "uii",     "uui", "u",  "i",
+};
+
+bool IsMisspeltUi(std::string_view key) {
+    // Compared in lower case, so that "UJ" is ui misspelt too.
+    auto sameInLowerCase = [](char keyByte, char slip) {
+        return (keyByte >= 'A' && keyByte <= 'Z' ? static_cast<char>(keyByte - 'A' + 'a') : keyByte) == slip;
+    };
+    return std::any_of(std::begin(MisspeltUi), std::end(MisspeltUi), [&](std::string_view slip) {
+        return std::equal(key.begin(), key.end(), slip.begin(), slip.end(), sameInLowerCase);
+    });
+}
+
+bool IsUiOrMisspelt(std::string_view key) {
+    return IsUiInAnyCase(key) || IsMisspeltUi(key);
+}
+
+// The key without the spaces of another kind at its ends; *found is set
+// to the first of them, or 0 when there is none.
+std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
+    *found = 0;
+    std::size_t begin = key.size();
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < key.size();) {
+        Character c = FrontCharacter(key.substr(at));
+        if (!IsOtherSpace(c.Value)) {
+            begin = std::min(begin, at);
+            end = at + c.Length;
+        } else if (*found == 0) {
+            *found = c.Value;
+        }
+        at += c.Length;
+    }
+    return begin < end ? key.substr(begin, end - begin) : std::string_view();
+}
+
+// What a key shows of a usual mistake: separators or options before it, a
+// space of another kind around it, or, where the tag has no ui entry yet, ui
+// in another case or misspelt.
+Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
+    std::size_t begin = OffsetIn(tag, key);
+    std::size_t end = begin + key.size();
+    // A space is put back where the entry would otherwise touch the one before.
+    std::string_view space = begin > 0 && tag[begin - 1] != ' ' ? " " : "";
+    Hint separator = Hint::None;
+    if (std::size_t separators = LeadingSeparators(key, &separator)) {
+        std::string_view rest = key.substr(separators);
+        if (rest.empty()) return {};
+        if (!HoldsSeparator(rest)) return Replacing(separator, begin, begin + separators, {space});
+        // Options before the key: ,omitempty,ui.
+        return MendOptionsAfterQuote(tag, key, key.rfind(','));
+    }
+    char32_t found = 0;
+    std::string_view bare = WithoutOtherSpaces(key, &found);
+    if (found != 0 && (IsPlainKey(bare) || IsUiOrMisspelt(bare))) {
+        return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", bare},
+                         key, found);
+    }
+    if (uiFound) return {};
+    if (IsUiInAnyCase(key) && key != "ui") return Replacing(Hint::KeyInOtherCase, begin, end, {"ui"}, key);
+    if (IsMisspeltUi(key)) return Replacing(Hint::KeyMisspelt, begin, end, {"ui"}, key);
+    return {};
+}
+
+// Whether the key, mended, is ui.
+bool IsUiCandidate(std::string_view key) {
+    Hint kind = Hint::None;
+    char32_t found = 0;
+    return IsUiOrMisspelt(WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found));
+}
+
+// Whether the key, without all but ASCII letters and digits at its ends,
+// is ui or ui misspelt: a key that a mistake made of ui, mended or not.
+bool LooksLikeUi(std::string_view key) {
+    auto isAlphanumeric = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    while (!key.empty() && !isAlphanumeric(key.front())) key.remove_prefix(1);
+    while (!key.empty() && !isAlphanumeric(key.back())) key.remove_suffix(1);
+    return IsUiOrMisspelt(key);
+}
+
+// ui written inside another entry's value, after a comma or a space:
+// json:"name,ui:text" for json:"name" ui:"text", its value in escaped
+// quotes or not. *holdsUi tells whether the value holds ui: there at all,
+// at its start or after a comma or a space, where no mend may be.
+Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi) {
+    std::string_view body = entry.Body;
+    std::size_t found = std::string_view::npos;
+    int count = 0;
+    for (std::size_t at = body.find("ui:"); at != std::string_view::npos; at = body.find("ui:", at + 1)) {
+        if (at > 0 && body[at - 1] != ',' && body[at - 1] != ' ') continue;
+        found = at;
+        ++count;
+    }
+    *holdsUi = count > 0;
+    if (count != 1 || found < 2) return {};
+    std::string_view value = body.substr(found + 3);
+    if (value.size() >= 4 && value.starts_with("\\\"") && value.ends_with("\\\"")) {
+        value = value.substr(2, value.size() - 4);
+    }
+    if (value.empty()) return {};
+    std::size_t separator = OffsetIn(tag, body) + found - 1;
+    return Replacing(Hint::UiInsideValue, separator, OffsetIn(tag, body) + body.size(), {"\" ui:\"", value}, entry.Key);
+}
+
+}  // namespace
+
+std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
+    *kind = Hint::None;
+    std::size_t at = 0;
+    while (at < key.size()) {
+        Character c = FrontCharacter(key.substr(at));
+        Hint separator = SeparatorHint(c.Value);
+        if (separator == Hint::None) break;
+        if (*kind == Hint::None) *kind = separator;
+        at += c.Length;
+    }
+    return at;
+}
+
+Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
+    std::size_t begin = OffsetIn(tag, key);
+    std::string_view options = key.substr(0, optionsEnd);
+    bool plain = std::all_of(options.begin(), options.end(), [](char c) { return c == ',' || IsPlainKey({&c, 1}); });
+    if (begin == 0 || tag[begin - 1] != '"' || key[0] != ',' || !plain ||
+        options.find_first_not_of(',') == std::string_view::npos) {
+        return {};
+    }
+    return Replacing(Hint::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""});
+}
+
+// The first key or value that a mistake made of ui, or else a ui entry
+// added at the end. Nothing where two keys or values could each be the ui
+// entry meant, as neither is sure, nor where one that looks like ui has no
+// mend, as another entry would repeat it.
+Mend MendMissingUi(std::string_view tag) {
+    std::string_view rest = tag;
+    RawTagEntry entry;
+    Failure failure;
+    RawTagEntry first;  // the first entry to mend
+    bool firstFound = false;
+    bool firstInside = false;  // its value holds ui, rather than its key shows a mistake
+    int candidates = 0;        // keys and values that could each be ui
+    while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
+        bool candidate = IsUiCandidate(entry.Key);
+        bool holdsUi = false;
+        bool inside = MendUiInside(tag, entry, &holdsUi).Kind != Hint::None;
+        candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
+        if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
+        if (firstFound) continue;
+        firstInside = MendKey(tag, entry.Key, false).Kind == Hint::None;
+        firstFound = !firstInside || inside;
+        if (firstFound) first = entry;
+    }
+    if (candidates > 1) return {};
+    bool holdsUi = false;
+    if (firstFound) return firstInside ? MendUiInside(tag, first, &holdsUi) : MendKey(tag, first.Key, false);
+    std::size_t end = tag.find_last_not_of(' ') + 1;
+    return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
+}
+
+Mend MendSlipKey(std::string_view tag) {
+    std::string_view rest = tag;
+    RawTagEntry entry;
+    Failure failure;
+    while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
+        Mend mend = MendKey(tag, entry.Key, true);
+        if (mend.Kind != Hint::None) return mend;
+    }
+    return {};
+}
+
+}  // namespace diagnostics

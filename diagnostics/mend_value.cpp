@@ -1,0 +1,206 @@
+// The mends around a tag's values: the colon between a key and its value,
+// and the quotes around the value.
+
+#include <algorithm>
+
+#include "diagnostics/mend.h"
+#include "diagnostics/tag_syntax.h"
+#include "platform/unicode.h"
+
+namespace diagnostics {
+
+namespace {
+
+// An equals sign for the colon, with spaces around it or not, from the
+// end of the key on: ui="text", ui = "text", ui=text.
+Mend MendEqualsSign(std::string_view tag, std::size_t keyEnd) {
+    std::size_t sign = tag.find_first_not_of(' ', keyEnd);
+    if (sign == std::string_view::npos || tag[sign] != '=') return {};
+    std::size_t value = tag.find_first_not_of(' ', sign + 1);
+    if (value == std::string_view::npos) return {};
+    bool spaced = value - keyEnd > 1;
+    return Replacing(spaced ? Hint::EqualsAndSpacesForColon : Hint::EqualsForColon, keyEnd, value, {":"});
+}
+
+// An equals sign or a colon of another kind in a key, after its plain
+// start, where the colon belongs: ui="text", ui=text, ui："text".
+Mend MendColonInKey(std::string_view tag, std::string_view key) {
+    std::size_t begin = OffsetIn(tag, key);
+    for (std::size_t at = 0; at < key.size();) {
+        Character c = FrontCharacter(key.substr(at));
+        if (c.Value == '=' || IsOneOf(c.Value, LookAlikeColons)) {
+            if (!IsPlainKey(key.substr(0, at))) return {};
+            if (c.Value == '=') return MendEqualsSign(tag, begin + at);
+            return Replacing(Hint::LookAlikeColon, begin + at, begin + at + c.Length, {":"}, {}, c.Value);
+        }
+        at += c.Length;
+    }
+    return {};
+}
+
+// A key split by a space: "u i" in u i:"text".
+Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
+    std::size_t spaces = OffsetIn(tag, at);
+    std::size_t next = tag.find_first_not_of(' ', spaces);
+    if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
+    std::size_t keyStart = OffsetIn(tag, key);
+    return Replacing(Hint::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart));
+}
+
+// The first character that can close a value opened by a quote-like one,
+// followed by a space or the end of the tag: a double quote or another
+// quote-like character. Gives its offset in value and its length, or a
+// length of 0.
+Character FindCloser(std::string_view value, std::size_t* offset) {
+    for (std::size_t at = 0; at < value.size();) {
+        Character c = FrontCharacter(value.substr(at));
+        bool followedBySpace = at + c.Length == value.size() || value[at + c.Length] == ' ';
+        if ((c.Value == '"' || IsQuoteLike(c.Value)) && followedBySpace) {
+            *offset = at;
+            return c;
+        }
+        at += c.Length;
+    }
+    return {0, 0};
+}
+
+// A value in quotes of another kind: 'text', “text”, «text».
+Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
+    std::size_t open = OffsetIn(tag, at);
+    std::size_t bodyStart = open + at.size();
+    std::size_t closer = 0;
+    Character close = FindCloser(tag.substr(bodyStart), &closer);
+    if (close.Length == 0) return {};
+    return Replacing(Hint::StraightQuotes, open, bodyStart + closer + close.Length,
+                     {"\"", tag.substr(bodyStart, closer), "\""});
+}
+
+// Quotes escaped as in a Go string, as a tag copied from one has them:
+// ui:\"text\", from the value's start on.
+Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
+    constexpr std::string_view EscapedQuote = "\\\"";
+    if (tag.substr(value, 2) != EscapedQuote) return {};
+    std::size_t body = value + 2;
+    for (std::size_t at = tag.find(EscapedQuote, body); at != std::string_view::npos;
+         at = tag.find(EscapedQuote, at + 1)) {
+        std::size_t after = at + 2;
+        if (after == tag.size() || tag[after] == ' ') {
+            return Replacing(Hint::EscapedQuotes, value, after, {"\"", tag.substr(body, at - body), "\""});
+        }
+    }
+    return {};
+}
+
+// A value without quotes, up to the next space: ui:text, ui:text,required,
+// or one whose opening quote alone is missing, ui:text".
+Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
+    std::size_t end = std::min(tag.find(' ', value), tag.size());
+    std::string_view text = tag.substr(value, end - value);
+    std::size_t quote = text.find('"');
+    if (quote != std::string_view::npos) {
+        if (quote + 1 != text.size() || quote == 0) return {};
+        return Replacing(Hint::UnquotedValue, value, value, {"\""});
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (IsQuoteLike(c.Value) || c.Value == '\\' || c.Value == '=') return {};
+        // A mark that combines would sit on the opening quote.
+        if (at == 0 && platform::ColumnWidth(c.Value) == 0) return {};
+        at += c.Length;
+    }
+    return Replacing(Hint::UnquotedValue, value, end, {"\"", text, "\""});
+}
+
+// Whether a space and then a plain key and its colon stand at at in text.
+bool SpacedKeyAt(std::string_view text, std::size_t at) {
+    return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
+}
+
+}  // namespace
+
+Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
+    std::size_t begin = OffsetIn(tag, key);
+    std::size_t end = begin + key.size();
+    Hint separator = Hint::None;
+    std::size_t separators = LeadingSeparators(key, &separator);
+    bool space = at[0] == ' ';
+    if (separators == key.size() && (space || at[0] == '\t')) return Replacing(separator, begin, end, {});
+    if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
+    if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
+    if (at[0] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, end, {":"}) : Mend();
+    std::size_t next = tag.find_first_not_of(' ', end);
+    if (!space || next == std::string_view::npos) return {};
+    if (tag[next] == '=') return MendEqualsSign(tag, end);
+    if (tag[next] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, next, {":"}) : Mend();
+    if (tag[next] != ':') return MendSplitKey(tag, key, at);
+    std::size_t value = tag.find_first_not_of(' ', next + 1);
+    if (value == std::string_view::npos) return {};
+    return Replacing(value > next + 1 ? Hint::SpacesAroundColon : Hint::SpaceBeforeColon, end, value, {":"});
+}
+
+Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
+    Hint separator = Hint::None;
+    std::size_t separators = LeadingSeparators(key, &separator);
+    if (separators == key.size()) return Replacing(separator, OffsetIn(tag, key), tag.size(), {});
+    if (separators > 0) return MendOptionsAfterQuote(tag, key, key.size());
+    return MendColonInKey(tag, key);
+}
+
+Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
+    std::size_t value = OffsetIn(tag, at);
+    if (IsQuoteLike(FrontCharacter(at).Value)) return MendOpeningQuote(tag, at);
+    if (at[0] == ' ' || at[0] == ':') {
+        std::size_t next = tag.find_first_not_of(at[0], value);
+        if (next == std::string_view::npos) return {};
+        return Replacing(at[0] == ' ' ? Hint::SpaceAfterColon : Hint::DoubledColon, value, next, {});
+    }
+    if (at[0] == '\\') return MendEscapedQuotes(tag, value);
+    return MendUnquotedValue(tag, value);
+}
+
+Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_view quoted) {
+    std::string_view body = quoted.substr(1);
+    std::size_t bodyStart = OffsetIn(tag, body);
+    // A quote of another kind before the next key closes the value.
+    for (std::size_t at = 0; at < body.size();) {
+        Character c = FrontCharacter(body.substr(at));
+        if (IsQuoteLike(c.Value) && !IsApostrophe(body, at, c) && SpacedKeyAt(body, at + c.Length)) {
+            return Replacing(Hint::StraightQuotes, bodyStart + at, bodyStart + at + c.Length, {"\""});
+        }
+        at += c.Length;
+    }
+    std::size_t end = body.find_last_not_of(' ') + 1;
+    std::string_view place;
+    if (end == 0 || !FindClosingQuotePlace(body.substr(0, end), &place)) return {};
+    std::size_t at = OffsetIn(tag, place);
+    if (!place.empty()) return Replacing(Hint::StraightQuotes, at, at + place.size(), {"\""});
+    // An escaped quote may be the one meant to close it, and a key after a
+    // space the next entry.
+    if (body.find("\\\"") != std::string_view::npos || body[end - 1] == '\\') return {};
+    if (HoldsSpacedKey(body)) return {};
+    return Replacing(Hint::MissingClosingQuote, at, at, {"\""}, key);
+}
+
+Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
+    std::size_t valueEnd = afterTag.find('`');
+    if (valueEnd == std::string_view::npos) return {};
+    std::size_t restEnd = afterTag.find('`', valueEnd + 1);
+    if (restEnd == std::string_view::npos) return {};
+    return Replacing(Hint::BackquoteEndsTag, tag.size(), tag.size(),
+                     {"\"", afterTag.substr(0, valueEnd), "\"", afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1)});
+}
+
+Mend MendTab(std::string_view tag, std::string_view at) {
+    if (at.substr(0, 1) != "\t") return {};
+    return Replacing(Hint::TabBetweenEntries, OffsetIn(tag, at), OffsetIn(tag, at) + 1, {" "});
+}
+
+Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag) {
+    OpenValue open;
+    if (!FindValueLeftOpen(tag, failure, &open)) return {};
+    std::size_t gap = OffsetIn(tag, open.Gap);
+    if (!open.Gap.empty()) return Replacing(Hint::StraightQuotes, gap, gap + open.Gap.size(), {"\""});
+    return Replacing(Hint::MissingClosingQuote, gap, gap, {"\""}, open.Key);
+}
+
+}  // namespace diagnostics

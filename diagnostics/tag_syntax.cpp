@@ -1,0 +1,209 @@
+#include "diagnostics/tag_syntax.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/struct_tag.h"
+#include "platform/unicode.h"
+#include "platform/unicode_escape.h"
+
+namespace diagnostics {
+
+namespace {
+
+constexpr char32_t CommaCharacters[] = {
+    ',',
+    0x055D,  // ՝
+    0x060C,  // ،
+    0x07F8,  // ߸
+    0x1802,  // ᠂
+    0x1808,  // ᠈
+    0x3001,  // 、
+    0xA4FE,  // ꓾
+    0xFE50,  // ﹐
+    0xFE51,  // ﹑
+    0xFF0C,  // ，
+    0xFF64,  // ､
+};
+
+constexpr char32_t SemicolonCharacters[] = {
+    ';',
+    0x037E,  // ; (the Greek question mark)
+    0x061B,  // ؛
+    0x204F,  // ⁏
+    0xFE54,  // ﹔
+    0xFF1B,  // ；
+};
+
+constexpr char32_t ColonCharacters[] = {
+    0x02D0,  // ː
+    0x02F8,  // ˸
+    0x0589,  // ։
+    0x05C3,  // ׃
+    0x0703,  // ܃
+    0x0704,  // ܄
+    0x16EC,  // ᛬
+    0x1804,  // ᠄
+    0x205A,  // ⁚
+    0x2236,  // ∶
+    0xA4FD,  // ꓽ
+    0xA789,  // ꞉
+    0xFE13,  // ︓
+    0xFE55,  // ﹕
+    0xFF1A,  // ：
+};
+
+constexpr char32_t QuoteCharacters[] = {
+    '\'',
+    0x00AB,  // «
+    0x00B4,  // ´
+    0x00BB,  // »
+    0x2018,  // ‘
+    0x2019,  // ’
+    0x201A,  // ‚
+    0x201B,  // ‛
+    0x201C,  // “
+    0x201D,  // ”
+    0x201E,  // „
+    0x201F,  // ‟
+    0x2032,  // ′
+    0x2033,  // ″
+    0x2035,  // ‵
+    0x2039,  // ‹
+    0x203A,  // ›
+    0xFF02,  // ＂
+    0xFF07,  // ＇
+};
+
+bool IsPlainKeyByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+}  // namespace
+
+const std::span<const char32_t> Commas = CommaCharacters;
+const std::span<const char32_t> Semicolons = SemicolonCharacters;
+const std::span<const char32_t> LookAlikeColons = ColonCharacters;
+const std::span<const char32_t> QuoteLikes = QuoteCharacters;
+
+bool IsOneOf(char32_t c, std::span<const char32_t> characters) {
+    return std::find(characters.begin(), characters.end(), c) != characters.end();
+}
+
+Character FrontCharacter(std::string_view s) {
+    constexpr char32_t ReplacementCodePoint = 0xFFFD;
+    std::size_t length = platform::Utf8ValidLength(s);
+    if (length == 0) return {ReplacementCodePoint, 1};
+    return {platform::DecodeUtf8(s.substr(0, length)), length};
+}
+
+bool IsOtherSpace(char32_t c) {
+    return (c >= 0x80 && platform::IsWhiteSpace(c)) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+}
+
+bool IsApostrophe(std::string_view text, std::size_t at, Character c) {
+    auto ofWord = [](char b) { return IsPlainKeyByte(b) || static_cast<unsigned char>(b) >= 0x80; };
+    std::size_t after = at + c.Length;
+    return (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
+           ofWord(text[after]);
+}
+
+std::size_t OffsetIn(std::string_view text, std::string_view part) {
+    return static_cast<std::size_t>(part.data() - text.data());
+}
+
+std::size_t AfterSpaces(std::string_view text, std::size_t at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    return at;
+}
+
+bool IsPlainKey(std::string_view key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), IsPlainKeyByte);
+}
+
+std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && IsPlainKeyByte(text[end])) ++end;
+    if (end == at || end == text.size() || text[end] != ':') return {};
+    return text.substr(at, end - at);
+}
+
+bool HoldsSpacedKey(std::string_view text) {
+    // Each run of spaces is looked at once, and what follows it only as far
+    // as a key runs: a value of many spaces costs no more than its length.
+    for (std::size_t space = text.find(' '); space != std::string_view::npos;) {
+        std::size_t key = AfterSpaces(text, space);
+        if (!PlainKeyWithColonAt(text, key).empty()) return true;
+        space = text.find(' ', key);
+    }
+    return false;
+}
+
+bool IsUiInAnyCase(std::string_view key) {
+    return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
+}
+
+bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
+    std::size_t quotes = 0;
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (IsQuoteLike(c.Value) && !IsApostrophe(text, at, c)) {
+            ++quotes;
+            last = at;
+        }
+        at += c.Length;
+    }
+    if (quotes % 2 == 0) {
+        *place = text.substr(text.size());
+        return true;
+    }
+    *place = text.substr(last);
+    return last + FrontCharacter(*place).Length == text.size();
+}
+
+bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, OpenValue* found) {
+    const char* fault = failure.Key.empty() ? failure.At.data() : failure.Key.data();
+    std::less_equal<const char*> notAfter;
+    if (tag.empty() || !notAfter(tag.data(), fault) || !notAfter(fault, tag.data() + tag.size())) return false;
+    std::string_view rest = tag;
+    platform::RawTagEntry entry;
+    platform::Failure ignored;
+    while (rest.data() < fault && platform::NextRawTagEntry(&rest, &entry, &ignored) == platform::Next::Got) {
+        if (rest.data() != fault) continue;
+        // The value ends with " KEY:", after something that is not a space.
+        std::string_view body = entry.Body;
+        std::size_t space = body.empty() || body.back() != ':' ? std::string_view::npos : body.rfind(' ');
+        if (space == std::string_view::npos) return false;
+        std::string_view next = PlainKeyWithColonAt(body, space + 1);
+        std::size_t end = body.find_last_not_of(' ', space);
+        if (next.empty() || next.size() != body.size() - space - 2 || end == std::string_view::npos) return false;
+        std::string_view fromNext = tag.substr(OffsetIn(tag, next));
+        platform::RawTagEntry nextEntry;
+        if (platform::NextRawTagEntry(&fromNext, &nextEntry, &ignored) != platform::Next::Got) return false;
+        std::string_view gap;
+        if (!FindClosingQuotePlace(body.substr(0, end + 1), &gap)) return false;
+        *found = {entry.Key, gap, next};
+        return true;
+    }
+    return false;
+}
+
+bool ShowsAsItIs(std::string_view bytes) {
+    // An escape is always longer than the bytes it stands for.
+    return bytes.size() <= TextLine::Capacity && platform::ShownSize(bytes) == bytes.size();
+}
+
+void AppendQuotedKey(TextLine* out, std::string_view key) {
+    Append(out, "\"");
+    for (std::size_t backslash; (backslash = key.find('\\')) != std::string_view::npos;) {
+        AppendEscaped(out, key.substr(0, backslash));
+        Append(out, "\\\\");
+        key.remove_prefix(backslash + 1);
+    }
+    AppendEscaped(out, key);
+    Append(out, "\"");
+}
+
+}  // namespace diagnostics
