@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_search.h"
 #include "platform/file.h"
 #include "platform/line_reader.h"
 #include "platform/struct_tag.h"
@@ -45,18 +44,6 @@ std::string GoLines(std::size_t size) {
     return text;
 }
 
-// The header search over one buffer's worth of lines: the needle is
-// absent, so the whole buffer is searched.
-void BM_FindBytesInLines(benchmark::State& state) {
-    const std::string buffer = GoLines(platform::MaxLineBuffer);
-    const platform::SearchKernel kernel = platform::FastestSearchKernel();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::FindBytesWith(kernel, buffer, "ShippingAddressForm"));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
-}
-BENCHMARK(BM_FindBytesInLines);
-
 // A file in the temporary directory, removed with the object.
 struct TempFile {
     std::string Path;
@@ -82,7 +69,7 @@ void BM_NextLineContaining(benchmark::State& state) {
         platform::File opened;
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
-        platform::LineReader reader = platform::MakeLineReader(opened);
+        platform::LineReader reader = platform::MakeLineReader(opened.Descriptor);
         std::string_view line;
         benchmark::DoNotOptimize(platform::NextLineContaining(&reader, "ShippingAddressForm", &line, &failure));
         platform::Close(&opened);

@@ -118,21 +118,33 @@ Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Roo
     return stretch;
 }
 
-Stretch Measure(const MarkedLine& line, std::size_t begin, std::size_t end) {
-    return Prefix(line, begin, end, {SIZE_MAX, SIZE_MAX});
+// The start of the character that holds the byte at at, as the line's
+// characters follow each other from its start: a byte that is not a
+// continuation byte starts one, and a continuation byte belongs to the valid
+// sequence that a lead byte at most three bytes before it starts, or stands
+// alone. Found from at, so that a window far into a long line costs no walk
+// from its start.
+std::size_t CharacterStart(std::string_view line, std::size_t at) {
+    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80; };
+    if (!continues(at)) return at;
+    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
+        if (!continues(--lead)) return platform::Utf8ValidLength(line.substr(lead)) > at - lead ? lead : at;
+    }
+    return at;
 }
 
 // The longest stretch that ends at end, begins at lowest or after and fits
-// in room.
+// in room, taken a character at a time from its end.
 Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room room) {
-    Stretch stretch = Measure(line, lowest, end);
-    ForEachCharacter(line, lowest, end, [&](std::size_t at, const ShownCharacter& shown) {
-        if (FitsIn(stretch.Columns, stretch.Bytes, room)) return false;
-        stretch.Begin = at + shown.Length;
-        stretch.Columns -= shown.Columns;
-        stretch.Bytes -= shown.TextSize;
-        return true;
-    });
+    Stretch stretch{end, end, 0, 0};
+    while (stretch.Begin > lowest) {
+        std::size_t at = CharacterStart(line.Line, stretch.Begin - 1);
+        ShownCharacter shown = ShowInLine(line, at);
+        if (!FitsIn(stretch.Columns + shown.Columns, stretch.Bytes + shown.TextSize, room)) break;
+        stretch.Begin = at;
+        stretch.Columns += shown.Columns;
+        stretch.Bytes += shown.TextSize;
+    }
     return stretch;
 }
 
@@ -140,13 +152,10 @@ Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room
 // column of the marker.
 Stretch CaretCharacter(const MarkedLine& marked) {
     std::size_t size = marked.Line.size();
-    Stretch caret{size, size, 1, 0};
-    ForEachCharacter(marked, 0, size, [&](std::size_t at, const ShownCharacter& shown) {
-        if (at + shown.Length <= marked.Caret) return true;
-        caret = {at, at + shown.Length, shown.Columns, shown.TextSize};
-        return false;
-    });
-    return caret;
+    if (marked.Caret >= size) return {size, size, 1, 0};
+    std::size_t at = CharacterStart(marked.Line, marked.Caret);
+    ShownCharacter shown = ShowInLine(marked, at);
+    return {at, at + shown.Length, shown.Columns, shown.TextSize};
 }
 
 // The stretch without the characters of no width at its start, which would
@@ -225,7 +234,7 @@ struct MarkedEcho {
 
 void AppendStretch(MarkedEcho* out, const Stretch& stretch) {
     ForEachCharacter(out->Marked, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
-        AppendShown(out->Echo, shown);
+        AppendShownCharacter(out->Echo, shown);
         if (AppendMark(out->Marker, out->Marked, at, shown)) out->MarkerEnd = out->Marker->Bytes.size();
         return true;
     });
@@ -249,10 +258,10 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
     Room room{EchoColumns, TextLine::Capacity - echo->Bytes.size() - 2 * Ellipsis.size()};
 
     Stretch caret = CaretCharacter(marked);
-    Stretch whole = Measure(marked, 0, line.size());
     Stretch head{0, 0, 0, 0};
-    Stretch window = whole;
-    if (!FitsIn(whole.Columns + (caret.Begin == line.size() ? 1 : 0), whole.Bytes, room)) {
+    // The whole line, when it fits with the caret past its end.
+    Stretch window = Prefix(marked, 0, line.size(), {room.Columns - (caret.Begin == line.size() ? 1 : 0), room.Bytes});
+    if (window.End < line.size()) {
         head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
         window = WindowAround(marked, caret, head.End, Less(room, head));
     }
@@ -280,7 +289,7 @@ void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* 
     Stretch start =
         Prefix(unmarked, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Bytes.size() - Ellipsis.size()});
     ForEachCharacter(unmarked, 0, start.End,
-                     [&](std::size_t, const ShownCharacter& shown) { return AppendShown(echo, shown); });
+                     [&](std::size_t, const ShownCharacter& shown) { return AppendShownCharacter(echo, shown); });
     if (start.End < line.size()) Append(echo, Ellipsis);
 }
 

@@ -5,7 +5,6 @@
 #include "platform/console.h"
 #include "platform/descriptor_io.h"
 #include "platform/fatal.h"
-#include "platform/standard_streams.h"
 
 namespace diagnostics {
 
@@ -25,18 +24,10 @@ bool Put(Report* report, const platform::Piece& piece) {
         report->Bytes.append(piece.Text);
         return true;
     }
-    std::string_view text = piece.Text;
     std::size_t before = report->Bytes.size();
-    while (!text.empty()) {
-        platform::ShownCharacter shown = platform::ShowFront(text);
-        if (shown.TextSize > Report::Capacity - report->Bytes.size()) {
-            report->Bytes.resize(before);
-            return false;
-        }
-        report->Bytes.append(shown.Text, shown.TextSize);
-        text.remove_prefix(shown.Length);
-    }
-    return true;
+    if (platform::AppendShown(&report->Bytes, piece.Text, Report::Capacity) == piece.Text.size()) return true;
+    report->Bytes.resize(before);
+    return false;
 }
 
 // ":LINE:COLUMN", or ":LINE" without a column, or nothing for no line.

@@ -11,70 +11,6 @@ namespace diagnostics {
 
 namespace {
 
-constexpr char32_t CommaCharacters[] = {
-    ',',
-    0x055D,  // ՝
-    0x060C,  // ،
-    0x07F8,  // ߸
-    0x1802,  // ᠂
-    0x1808,  // ᠈
-    0x3001,  // 、
-    0xA4FE,  // ꓾
-    0xFE50,  // ﹐
-    0xFE51,  // ﹑
-    0xFF0C,  // ，
-    0xFF64,  // ､
-};
-
-constexpr char32_t SemicolonCharacters[] = {
-    ';',
-    0x037E,  // ; (the Greek question mark)
-    0x061B,  // ؛
-    0x204F,  // ⁏
-    0xFE54,  // ﹔
-    0xFF1B,  // ；
-};
-
-constexpr char32_t ColonCharacters[] = {
-    0x02D0,  // ː
-    0x02F8,  // ˸
-    0x0589,  // ։
-    0x05C3,  // ׃
-    0x0703,  // ܃
-    0x0704,  // ܄
-    0x16EC,  // ᛬
-    0x1804,  // ᠄
-    0x205A,  // ⁚
-    0x2236,  // ∶
-    0xA4FD,  // ꓽ
-    0xA789,  // ꞉
-    0xFE13,  // ︓
-    0xFE55,  // ﹕
-    0xFF1A,  // ：
-};
-
-constexpr char32_t QuoteCharacters[] = {
-    '\'',
-    0x00AB,  // «
-    0x00B4,  // ´
-    0x00BB,  // »
-    0x2018,  // ‘
-    0x2019,  // ’
-    0x201A,  // ‚
-    0x201B,  // ‛
-    0x201C,  // “
-    0x201D,  // ”
-    0x201E,  // „
-    0x201F,  // ‟
-    0x2032,  // ′
-    0x2033,  // ″
-    0x2035,  // ‵
-    0x2039,  // ‹
-    0x203A,  // ›
-    0xFF02,  // ＂
-    0xFF07,  // ＇
-};
-
 bool IsPlainKeyByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.';
@@ -82,16 +18,7 @@ bool IsPlainKeyByte(char c) {
 
 }  // namespace
 
-const std::span<const char32_t> Commas = CommaCharacters;
-const std::span<const char32_t> Semicolons = SemicolonCharacters;
-const std::span<const char32_t> LookAlikeColons = ColonCharacters;
-const std::span<const char32_t> QuoteLikes = QuoteCharacters;
-
-bool IsOneOf(char32_t c, std::span<const char32_t> characters) {
-    return std::find(characters.begin(), characters.end(), c) != characters.end();
-}
-
-Character FrontCharacter(std::string_view s) {
+Character FrontCharacterSlowly(std::string_view s) {
     constexpr char32_t ReplacementCodePoint = 0xFFFD;
     std::size_t length = platform::Utf8ValidLength(s);
     if (length == 0) return {ReplacementCodePoint, 1};

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "diagnostics/text_line.h"
@@ -20,19 +20,51 @@ struct Character {
 };
 
 // The character at the front of s (not empty): U+FFFD of one byte for a
-// byte that is not valid UTF-8.
-Character FrontCharacter(std::string_view s);
+// byte that is not valid UTF-8. ASCII, the usual text, is told at once, as
+// a tag's characters are read one by one.
+Character FrontCharacterSlowly(std::string_view s);
 
-// The characters taken for a comma or a semicolon between entries, for a
-// colon, and for a quote: plain, full-width, small or of other scripts.
-extern const std::span<const char32_t> Commas;
-extern const std::span<const char32_t> Semicolons;
-extern const std::span<const char32_t> LookAlikeColons;
-// The single quote, the curly quotes, the guillemets, and the accents and
-// primes that stand in for a backquote.
-extern const std::span<const char32_t> QuoteLikes;
+inline Character FrontCharacter(std::string_view s) {
+    auto lead = static_cast<unsigned char>(s[0]);
+    return lead < 0x80 ? Character{lead, 1} : FrontCharacterSlowly(s);
+}
 
-bool IsOneOf(char32_t c, std::span<const char32_t> characters);
+// Taken for a comma: full-width, small, ideographic and of other scripts.
+inline constexpr std::u32string_view Commas = U",\u055d\u060c\u07f8\u1802\u1808\u3001\ua4fe\ufe50\ufe51\uff0c\uff64";
+// ՝ ، ߸ ᠂ ᠈ 、 ꓾ ﹐ ﹑ ， ､
+
+// Taken for a semicolon: the Greek question mark, and those of other scripts.
+inline constexpr std::u32string_view Semicolons = U";\u037e\u061b\u204f\ufe54\uff1b";
+// ; ؛ ⁏ ﹔ ；
+
+// Taken for a colon: modifier letters, the ratio sign, the colons of other
+// scripts, and the small, vertical and full-width forms.
+inline constexpr std::u32string_view LookAlikeColons =
+    U"\u02d0\u02f8\u0589\u05c3\u0703\u0704\u16ec\u1804\u205a\u2236\ua4fd\ua789\ufe13\ufe55\uff1a";
+// ː ˸ ։ ׃ ܃ ܄ ᛬ ᠄ ⁚ ∶ ꓽ ꞉ ︓ ﹕ ：
+
+// Taken for a quote: the single quote, the guillemets, the acute accent,
+// the curly quotes, the primes and the full-width quotes.
+inline constexpr std::u32string_view QuoteLikes =
+    U"'\u00ab\u00b4\u00bb\u2018\u2019\u201a\u201b\u201c\u201d\u201e\u201f\u2032\u2033\u2035\u2039\u203a\uff02"
+    U"\uff07";
+// « ´ » ‘ ’ ‚ ‛ “ ” „ ‟ ′ ″ ‵ ‹ › ＂ ＇
+
+// Whether c is one of characters, which are sorted and hold at most one
+// ASCII character: a tag's every character may be looked up, so an ASCII
+// one is compared with the first alone and the others are looked up by
+// halves.
+inline bool IsOneOf(char32_t c, std::u32string_view characters) {
+    if (c < 0x80) return characters.front() == c;
+    return std::binary_search(characters.begin(), characters.end(), c);
+}
+
+constexpr bool IsLookedUpByIsOneOf(std::u32string_view characters) {
+    return std::is_sorted(characters.begin(), characters.end()) && characters.size() > 1 && characters[1] >= 0x80;
+}
+static_assert(IsLookedUpByIsOneOf(Commas) && IsLookedUpByIsOneOf(Semicolons) && IsLookedUpByIsOneOf(LookAlikeColons) &&
+                  IsLookedUpByIsOneOf(QuoteLikes),
+              "IsOneOf needs the characters sorted, with at most one ASCII character");
 
 inline bool IsQuoteLike(char32_t c) {
     return IsOneOf(c, QuoteLikes);

@@ -38,7 +38,7 @@ void AppendNumber(TextLine* line, std::uint64_t number) {
     Append(line, std::to_string(number));
 }
 
-bool AppendShown(TextLine* line, const platform::ShownCharacter& shown) {
+bool AppendShownCharacter(TextLine* line, const platform::ShownCharacter& shown) {
     if (shown.TextSize > Room(*line)) {
         line->Cut = true;
         return false;
@@ -48,11 +48,7 @@ bool AppendShown(TextLine* line, const platform::ShownCharacter& shown) {
 }
 
 void AppendEscaped(TextLine* line, std::string_view bytes) {
-    while (!bytes.empty()) {
-        platform::ShownCharacter shown = platform::ShowFront(bytes);
-        if (!AppendShown(line, shown)) return;
-        bytes.remove_prefix(shown.Length);
-    }
+    if (platform::AppendShown(&line->Bytes, bytes, TextLine::Capacity) < bytes.size()) line->Cut = true;
 }
 
 void AppendCodePoint(TextLine* line, char32_t codePoint) {

@@ -29,7 +29,7 @@ void AppendNumber(TextLine* line, std::uint64_t number);
 
 // Appends a character as it is shown, whole or not at all; false when it
 // does not fit.
-bool AppendShown(TextLine* line, const platform::ShownCharacter& shown);
+bool AppendShownCharacter(TextLine* line, const platform::ShownCharacter& shown);
 
 // Appends bytes from the file so that they cannot act on a terminal, each
 // character as ShowFront shows it: control bytes, DEL and bytes that are not

@@ -103,7 +103,7 @@ bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, types::FieldLi
         fuzz::Finding("a failure marked outside its line", line);
     }
     diagnostics::Locate(&where, lineNumber, line);
-    *failed = Failed{std::string(diagnostics::RowOf(failure.Kind).Stable), {where.Line.value_or(0), where.Column}};
+    *failed = Failed{std::string(diagnostics::RowOf(failure.Kind).Stable), {where.Line, where.Column}};
     return false;
 }
 

@@ -85,7 +85,7 @@ Split ExpectedSplit(std::string_view line) {
 void SplitAndLocate(std::string_view line, types::FieldList* fields) {
     platform::Failure failure;
     if (utils::SplitStructField(line, {}, fields, &failure)) return;
-    platform::ReportPanic(failure, "fuzz.go");
+    diagnostics::WritePanic(failure, "fuzz.go");
     if (diagnostics::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;
         diagnostics::DescribeTagFailure(failure, &where);

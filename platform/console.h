@@ -4,7 +4,6 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/failure.h"
-#include "platform/standard_streams.h"
 
 namespace platform {
 

@@ -8,18 +8,26 @@
 
 namespace platform {
 
+// The descriptors of the three standard streams.
+inline constexpr int StandardInput = 0;
+inline constexpr int StandardOutput = 1;
+inline constexpr int StandardError = 2;
+
 // Each call returns whether it succeeded; on a failure it fills *failure
 // (Fault::Write or Fault::Read, with the errno of the call that failed). A
 // descriptor left in non-blocking mode is waited on rather than failed.
 
-// Writes all of data to fd, retrying on EINTR, EAGAIN and short writes.
-bool WriteAll(int fd, std::string_view data, Failure* failure);
-
 // Writes the pieces one after another as one gathered write, so that a
 // line made of pieces goes out in one system call unless the descriptor
-// takes it only in part; retries as WriteAll does. Takes MaxPieces at most.
+// takes it only in part, retrying on EINTR, EAGAIN and short writes. Takes
+// MaxPieces at most; one piece goes out by write(2).
 inline constexpr std::size_t MaxPieces = 8;
 bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure);
+
+// Writes all of data to fd, as WriteAllPieces does.
+inline bool WriteAll(int fd, std::string_view data, Failure* failure) {
+    return WriteAllPieces(fd, {&data, 1}, failure);
+}
 
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
 // *count is what was read, 0 at the end of the input.

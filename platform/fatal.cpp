@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/descriptor_io.h"
-#include "platform/standard_streams.h"
 
 namespace platform {
 
@@ -14,36 +14,19 @@ namespace {
 
 constexpr std::string_view Prefix = "panic: ";
 
-// Writes the line through a small buffer, the pieces from outside escaped:
-// a line longer than the buffer goes out in several writes, which a
-// terminal shows the same.
+// The line as a terminal shows it, the pieces from outside escaped.
 bool WriteEscaped(std::initializer_list<Piece> pieces) {
-    char chunk[256];
-    std::size_t size = 0;
-    Failure ignored;
-    auto put = [&](const Piece& piece) {
-        std::string_view text = piece.Text;
-        while (!text.empty()) {
-            std::size_t taken = 0;
-            if (piece.FromOutside) {
-                taken = PutShown(text, chunk, sizeof chunk, &size);
-            } else {
-                taken = std::min(text.size(), sizeof chunk - size);
-                std::memcpy(chunk + size, text.data(), taken);
-                size += taken;
-            }
-            text.remove_prefix(taken);
-            if (text.empty()) break;
-            if (!WriteAll(StandardError, {chunk, size}, &ignored)) return false;
-            size = 0;
-        }
-        return true;
-    };
-    if (!put({Prefix})) return false;
+    std::string line(Prefix);
     for (const Piece& piece : pieces) {
-        if (!put(piece)) return false;
+        if (piece.FromOutside) {
+            AppendShown(&line, piece.Text);
+        } else {
+            line.append(piece.Text);
+        }
     }
-    return put({"\n"}) && WriteAll(StandardError, {chunk, size}, &ignored);
+    line.push_back('\n');
+    Failure ignored;
+    return WriteAll(StandardError, line, &ignored);
 }
 
 }  // namespace
@@ -64,7 +47,8 @@ std::string_view View(const ErrorDescription& description) {
 }
 
 bool WritePanicLine(std::initializer_list<Piece> pieces) {
-    if (isatty(StandardError) == 1) return WriteEscaped(pieces);
+    bool fromOutside = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.FromOutside; });
+    if (fromOutside && isatty(StandardError) == 1) return WriteEscaped(pieces);
     // The prefix, the pieces and the line feed, as many as a gathered write takes.
     std::string_view texts[MaxPieces];
     if (pieces.size() + 2 > MaxPieces) return false;

@@ -10,17 +10,6 @@ namespace platform {
 
 namespace {
 
-const char* FindLast(const char* data, std::size_t size, char c) {
-#if UIFIELDS_HAVE_MEMRCHR
-    return static_cast<const char*>(memrchr(data, c, size));
-#else
-    for (const char* at = data + size; at != data; --at) {
-        if (at[-1] == c) return at - 1;
-    }
-    return nullptr;
-#endif
-}
-
 std::uint64_t CountLineFeeds(const char* data, std::size_t size) {
     return static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
 }
@@ -76,9 +65,9 @@ void SkipTo(LineReader* reader, std::size_t lineStart) {
 // The start of the line that holds position: just after the previous line
 // feed, or Start.
 std::size_t LineStartOf(const LineReader& reader, std::size_t position) {
-    const char* buffer = reader.Buffer.get();
-    const char* feed = FindLast(buffer + reader.Start, position - reader.Start, '\n');
-    return feed == nullptr ? reader.Start : static_cast<std::size_t>(feed - buffer) + 1;
+    std::string_view before(reader.Buffer.get() + reader.Start, position - reader.Start);
+    std::size_t feed = before.rfind('\n');
+    return feed == std::string_view::npos ? reader.Start : reader.Start + feed + 1;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/byte_search.h"
 #include "platform/unicode.h"
 
 namespace platform {
@@ -17,29 +16,20 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-// Reads digits as one hexadecimal number; false when one is not a digit.
-bool ReadHex(std::string_view digits, char32_t* value) {
+// Reads digits as one number of base 8 or 16; false when one is not a
+// digit of it.
+bool ReadDigits(std::string_view digits, int base, char32_t* value) {
     *value = 0;
     for (char c : digits) {
         int digit = HexDigitValue(c);
-        if (digit < 0) return false;
-        *value = *value << 4 | static_cast<char32_t>(digit);
+        if (digit < 0 || digit >= base) return false;
+        *value = *value * static_cast<char32_t>(base) + static_cast<char32_t>(digit);
     }
     return true;
 }
 
 bool IsOctalDigit(char c) {
     return c >= '0' && c <= '7';
-}
-
-// Reads digits as one octal number; false when one is not a digit.
-bool ReadOctal(std::string_view digits, char32_t* value) {
-    *value = 0;
-    for (char c : digits) {
-        if (!IsOctalDigit(c)) return false;
-        *value = *value << 3 | static_cast<char32_t>(c - '0');
-    }
-    return true;
 }
 
 // How many bytes the escape at the front of s takes, backslash included,
@@ -56,7 +46,7 @@ std::size_t EscapeLength(std::string_view s) {
 
 Fault DecodeCharacterEscape(std::string_view digits, std::string* out) {
     char32_t value = 0;
-    if (!ReadHex(digits, &value)) return Fault::TagShortEscape;
+    if (!ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
     if (value >= 0xD800 && value <= 0xDFFF) return Fault::TagSurrogateEscape;
     if (value > 0x10FFFF) return Fault::TagEscapeAboveUnicode;
     AppendUtf8(out, value);
@@ -82,7 +72,7 @@ Fault DecodeEscape(std::string_view escape, std::string* out) {
         case '\\': out->push_back('\\'); return Fault::None;
         case '"': out->push_back('"'); return Fault::None;
         case 'x':
-            if (!whole || !ReadHex(digits, &value)) return Fault::TagShortEscape;
+            if (!whole || !ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
             out->push_back(static_cast<char>(value));
             return Fault::None;
         case 'u':
@@ -91,7 +81,7 @@ Fault DecodeEscape(std::string_view escape, std::string* out) {
             return DecodeCharacterEscape(digits, out);
         default:
             if (!IsOctalDigit(kind)) return Fault::TagUnknownEscape;
-            if (!whole || !ReadOctal(escape.substr(1), &value)) return Fault::TagShortEscape;
+            if (!whole || !ReadDigits(escape.substr(1), 8, &value)) return Fault::TagShortEscape;
             if (value > 0xFF) return Fault::TagOctalAboveByte;
             out->push_back(static_cast<char>(value));
             return Fault::None;
@@ -118,10 +108,11 @@ std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
     *decodesToItself = true;
     std::size_t i = 1;
     while (i < quoted.size()) {
-        std::size_t stop = FindAnyOrNonAscii({quoted.data() + i, quoted.size() - i}, '"', '\\', '\n');
-        if (stop == std::string_view::npos) return 0;
-        i += stop;
         char c = quoted[i];
+        if (c != '"' && c != '\\' && c != '\n' && static_cast<unsigned char>(c) < 0x80) {
+            ++i;
+            continue;
+        }
         if (c == '"') return i + 1;
         if (c == '\\' || c == '\n') {
             *decodesToItself = false;
@@ -226,7 +217,7 @@ bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scr
     RawTagEntry entry;
     Next next;
     while ((next = NextRawTagEntry(&tag, &entry, failure)) == Next::Got) {
-        bool isWanted = !value->has_value() && SameBytes(entry.Key, key);
+        bool isWanted = !value->has_value() && entry.Key == key;
         std::string_view decoded;
         if (!DecodeTagValue(entry, isWanted ? scratch : &otherScratch, &decoded, failure)) return false;
         if (isWanted) *value = decoded;

@@ -1,5 +1,6 @@
 #include "platform/unicode_escape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -77,18 +78,14 @@ std::size_t ShownSize(std::string_view text) {
     return size;
 }
 
-void AppendTerminalSafe(std::string* out, std::string_view bytes) {
-    while (!bytes.empty()) {
-        // Runs of printable ASCII, the usual text, go in one piece.
-        std::size_t plain = 0;
-        while (plain < bytes.size() && IsPrintableAscii(static_cast<unsigned char>(bytes[plain]))) ++plain;
-        out->append(bytes.substr(0, plain));
-        bytes.remove_prefix(plain);
-        if (bytes.empty()) break;
-        ShownCharacter shown = ShowFront(bytes);
-        out->append(shown.Text, shown.TextSize);
-        bytes.remove_prefix(shown.Length);
-    }
+std::size_t AppendShown(std::string* out, std::string_view text, std::size_t capacity) {
+    // Room for the whole text escaped, no more than the capacity; what is
+    // not used is given back.
+    std::size_t size = out->size();
+    out->resize(std::max(size, std::min(capacity, size + text.size() * sizeof ShownCharacter::Text)));
+    std::size_t taken = PutShown(text, out->data(), out->size(), &size);
+    out->resize(size);
+    return taken;
 }
 
 }  // namespace platform

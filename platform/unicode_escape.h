@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,11 @@ std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, 
 // How many bytes text takes as ShowFront shows it.
 std::size_t ShownSize(std::string_view text);
 
-// Appends bytes from the file, each character shown as ShowFront shows it:
-// text for standard output on a terminal, as ls shows file names there.
-void AppendTerminalSafe(std::string* out, std::string_view bytes);
+// Appends text from outside to *out, each character as ShowFront shows it,
+// as many whole characters as keep *out within capacity bytes, as PutShown
+// does: text for standard output on a terminal, as ls shows file names
+// there, or for a report. Returns how many bytes of text were taken.
+std::size_t AppendShown(std::string* out, std::string_view text, std::size_t capacity = SIZE_MAX);
 
 // A piece of a line written for a person: the tool's own words, put as they
 // are, or bytes from outside (a path, a line of the file), which are shown

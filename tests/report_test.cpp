@@ -22,9 +22,9 @@ using test_support::Escaped;
 
 std::string Shown(const ElidedPath& elided) {
     std::string shown;
-    platform::AppendTerminalSafe(&shown, elided.Head);
+    platform::AppendShown(&shown, elided.Head);
     if (elided.Cut) shown += diagnostics::PathCut;
-    platform::AppendTerminalSafe(&shown, elided.Tail);
+    platform::AppendShown(&shown, elided.Tail);
     return shown;
 }
 
@@ -155,7 +155,7 @@ TEST(LayOutDiagnostic, ShortensThePathJustEnoughForEveryLine) {
             std::string shownPath = laidOut.substr(0, location - place.size());
             ASSERT_EQ(laidOut.substr(shownPath.size(), place.size()), place);
             std::string escaped;
-            platform::AppendTerminalSafe(&escaped, path);
+            platform::AppendShown(&escaped, path);
             if (escaped.size() <= pathRoom) {
                 ASSERT_EQ(shownPath, escaped) << "cut though it fits: " << Escaped(piece) << " " << size;
             } else if (piece == "p") {

@@ -242,7 +242,7 @@ TEST(ShowFront, EscapesWhatIsNotGraphicAndShowsTheRestAsItIs) {
     }
 }
 
-TEST(AppendTerminalSafe, EscapesEachCharacterThatCouldActOnATerminal) {
+TEST(AppendShown, EscapesEachCharacterThatCouldActOnATerminal) {
     const std::vector<Trim> cases = {
         {"", ""},
         {"plain [text] with \\ and \"", "plain [text] with \\ and \""},
@@ -256,7 +256,7 @@ TEST(AppendTerminalSafe, EscapesEachCharacterThatCouldActOnATerminal) {
     };
     for (const Trim& c : cases) {
         std::string out = "kept:";
-        platform::AppendTerminalSafe(&out, c.In);
+        platform::AppendShown(&out, c.In);
         EXPECT_EQ(out, "kept:" + c.Out) << Escaped(c.In);
     }
 }

@@ -8,7 +8,6 @@
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
-#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -48,8 +47,11 @@ std::optional<diagnostics::Header> HeaderToNote(std::string_view line, std::uint
     return diagnostics::Header{structName, number, std::string(platform::TrimSpace(line).substr(0, Shown))};
 }
 
+// How many more opening braces than closing ones the line holds.
 long long BraceBalance(std::string_view line) {
-    return platform::ByteBalance(line, '{', '}');
+    long long balance = 0;
+    for (char c : line) balance += (c == '{') - (c == '}');
+    return balance;
 }
 
 // Reports the first fault in the file's text, found in line, and then, in

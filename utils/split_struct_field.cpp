@@ -24,7 +24,7 @@ bool WriteOptionsLineForTerminal(std::string_view options, platform::Failure* fa
     std::string line = "[";
     std::string spaced(options);
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
-    platform::AppendTerminalSafe(&line, spaced);
+    platform::AppendShown(&line, spaced);
     line.append("]\n");
     return platform::WriteStandardOutput(line, failure);
 }
