@@ -33,9 +33,11 @@ bool Put(Report* report, const platform::Piece& piece) {
 // ":LINE:COLUMN", or ":LINE" without a column, or nothing for no line.
 std::string PlaceOf(std::optional<std::uint64_t> line, std::optional<std::uint64_t> column) {
     std::string place;
-    if (!line) return place;
-    place = ":" + std::to_string(*line);
-    if (column) place += ":" + std::to_string(*column);
+    for (std::optional<std::uint64_t> number : {line, line ? column : std::nullopt}) {
+        if (!number) break;
+        place.push_back(':');
+        place.append(std::to_string(*number));
+    }
     return place;
 }
 

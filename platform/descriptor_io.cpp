@@ -34,6 +34,18 @@ bool ShouldRetry(int fd, short events, int error) {
 
 }  // namespace
 
+bool WriteAll(int fd, std::string_view data, Failure* failure) {
+    while (!data.empty()) {
+        ssize_t written = write(fd, data.data(), data.size());
+        if (written >= 0) {
+            data.remove_prefix(static_cast<std::size_t>(written));
+        } else if (int error = errno; !ShouldRetry(fd, POLLOUT, error)) {
+            return Fail(failure, Fault::Write, error);
+        }
+    }
+    return true;
+}
+
 bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure) {
     if (pieces.size() > MaxPieces) return Fail(failure, Fault::Write, EINVAL);
     iovec vector[MaxPieces];

@@ -25,9 +25,7 @@ inline constexpr std::size_t MaxPieces = 8;
 bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure);
 
 // Writes all of data to fd, as WriteAllPieces does.
-inline bool WriteAll(int fd, std::string_view data, Failure* failure) {
-    return WriteAllPieces(fd, {&data, 1}, failure);
-}
+bool WriteAll(int fd, std::string_view data, Failure* failure);
 
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
 // *count is what was read, 0 at the end of the input.

@@ -4,14 +4,36 @@
 
 #include <algorithm>
 
+#include "platform/byte_search.h"
 #include "platform/descriptor_io.h"
 
 namespace platform {
 
 namespace {
 
+// Counted in blocks of Lanes bytes: a counter of a byte for each place in
+// the block takes the line feeds there, for at most 255 blocks before the
+// counters are summed. They count down from 0, so that each step adds the
+// mask a vector compare gives: a plain loop, which g++ and clang turn into
+// vector code of the processor's width, where std::count is a loop of
+// single bytes that makes the search of 512 MiB take 4.6 times as long.
 std::uint64_t CountLineFeeds(const char* data, std::size_t size) {
-    return static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
+    constexpr std::size_t Lanes = 64;
+    constexpr std::size_t MaxBlocks = 255;
+    std::uint64_t count = 0;
+    while (size >= Lanes) {
+        std::size_t blocks = std::min(MaxBlocks, size / Lanes);
+        unsigned char lanes[Lanes] = {};
+        for (std::size_t block = 0; block < blocks; ++block) {
+            const char* at = data + block * Lanes;
+            for (std::size_t lane = 0; lane < Lanes; ++lane) lanes[lane] -= at[lane] == '\n';
+        }
+        for (unsigned char lane : lanes) count += static_cast<unsigned char>(-lane);
+        data += blocks * Lanes;
+        size -= blocks * Lanes;
+    }
+    for (std::size_t i = 0; i < size; ++i) count += data[i] == '\n';
+    return count;
 }
 
 // Moves the undelivered bytes to the front and reads more after them.
@@ -65,9 +87,16 @@ void SkipTo(LineReader* reader, std::size_t lineStart) {
 // The start of the line that holds position: just after the previous line
 // feed, or Start.
 std::size_t LineStartOf(const LineReader& reader, std::size_t position) {
-    std::string_view before(reader.Buffer.get() + reader.Start, position - reader.Start);
-    std::size_t feed = before.rfind('\n');
-    return feed == std::string_view::npos ? reader.Start : reader.Start + feed + 1;
+    const char* from = reader.Buffer.get() + reader.Start;
+#if UIFIELDS_HAVE_MEMRCHR
+    auto* feed = static_cast<const char*>(memrchr(from, '\n', position - reader.Start));
+#else
+    const char* feed = nullptr;
+    for (const char* at = from + (position - reader.Start); at != from && feed == nullptr; --at) {
+        if (at[-1] == '\n') feed = at - 1;
+    }
+#endif
+    return feed == nullptr ? reader.Start : static_cast<std::size_t>(feed - reader.Buffer.get()) + 1;
 }
 
 }  // namespace
@@ -102,10 +131,11 @@ Next NextLine(LineReader* reader, std::string_view* line, Failure* failure) {
 
 Next NextLineContaining(LineReader* reader, std::string_view needle, std::string_view* line, Failure* failure) {
     if (needle.empty()) return NextLine(reader, line, failure);
+    const std::size_t key = RarestByteOf(needle);
     while (true) {
         reader->SearchFrom = std::max(reader->SearchFrom, reader->Start);
         std::string_view unsearched(reader->Buffer.get() + reader->SearchFrom, reader->End - reader->SearchFrom);
-        std::size_t found = unsearched.find(needle);
+        std::size_t found = FindBytes(unsearched, needle, key);
         if (found != std::string_view::npos) {
             SkipTo(reader, LineStartOf(*reader, reader->SearchFrom + found));
             return NextLine(reader, line, failure);

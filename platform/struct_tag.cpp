@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/unicode.h"
 
@@ -100,21 +101,38 @@ bool IsKeyByte(unsigned char b) {
     return KeyBytes[b];
 }
 
+// The bytes that end a run of plain text in a quoted value: the double
+// quote, the backslash, the line feed and every byte above 0x7F.
+constexpr auto ValueStops = [] {
+    std::array<bool, 256> stops{};
+    for (int b = 0; b < 256; ++b) stops[b] = b == '"' || b == '\\' || b == '\n' || b >= 0x80;
+    return stops;
+}();
+
 // The length of the quoted value that starts at quoted[0] (a double quote),
 // closing quote included, or 0 when it is not closed. A backslash takes the
 // byte after it into the value whatever it is. decodesToItself tells whether
 // the body holds no escape, no raw line feed and only valid UTF-8.
-std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
-    *decodesToItself = true;
-    std::size_t i = 1;
-    while (i < quoted.size()) {
-        char c = quoted[i];
-        if (c != '"' && c != '\\' && c != '\n' && static_cast<unsigned char>(c) < 0x80) {
-            ++i;
-            continue;
+inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
+    // Most values hold nothing but plain ASCII: the first double quote after
+    // the opening one, which memchr finds, closes them.
+    if (const void* close = std::memchr(quoted.data() + 1, '"', quoted.size() - 1)) {
+        auto end = static_cast<std::size_t>(static_cast<const char*>(close) - quoted.data());
+        const auto* body = reinterpret_cast<const unsigned char*>(quoted.data() + 1);
+        if (std::none_of(body, body + end - 1, [](unsigned char b) { return ValueStops[b]; })) {
+            *decodesToItself = true;
+            return end + 1;
         }
-        if (c == '"') return i + 1;
-        if (c == '\\' || c == '\n') {
+    }
+    *decodesToItself = true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(quoted.data());
+    for (std::size_t i = 1; i < quoted.size();) {
+        char c = quoted[i];
+        if (!ValueStops[bytes[i]]) {
+            ++i;
+        } else if (c == '"') {
+            return i + 1;
+        } else if (c == '\\' || c == '\n') {
             *decodesToItself = false;
             i += c == '\\' ? 2 : 1;
         } else if (std::size_t length = Utf8ValidLength(quoted.substr(i))) {
@@ -164,9 +182,9 @@ Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* fail
     return fail(Fault::TagNoOpeningQuote, found.substr(0, std::max<std::size_t>(1, Utf8ValidLength(found))));
 }
 
-}  // namespace
-
-Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
+// NextRawTagEntry itself, made inline here so that LookupTagValue, which
+// reads every tagged line of a struct, reads each entry without a call.
+inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
     const char* at = tag->data();
     const char* const end = at + tag->size();
     while (at != end && *at == ' ') ++at;
@@ -193,6 +211,12 @@ Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure
     return Next::Got;
 }
 
+}  // namespace
+
+Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
+    return ReadRawTagEntry(tag, entry, failure);
+}
+
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {
     if (entry.DecodesToItself) {
         *value = entry.Body;
@@ -216,7 +240,7 @@ bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scr
     std::string otherScratch;
     RawTagEntry entry;
     Next next;
-    while ((next = NextRawTagEntry(&tag, &entry, failure)) == Next::Got) {
+    while ((next = ReadRawTagEntry(&tag, &entry, failure)) == Next::Got) {
         bool isWanted = !value->has_value() && entry.Key == key;
         std::string_view decoded;
         if (!DecodeTagValue(entry, isWanted ? scratch : &otherScratch, &decoded, failure)) return false;

@@ -8,6 +8,7 @@
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
+#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -49,9 +50,8 @@ std::optional<diagnostics::Header> HeaderToNote(std::string_view line, std::uint
 
 // How many more opening braces than closing ones the line holds.
 long long BraceBalance(std::string_view line) {
-    long long balance = 0;
-    for (char c : line) balance += (c == '{') - (c == '}');
-    return balance;
+    return static_cast<long long>(platform::CountRareByte(line, '{')) -
+           static_cast<long long>(platform::CountRareByte(line, '}'));
 }
 
 // Reports the first fault in the file's text, found in line, and then, in

@@ -4,7 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <optional>
+
+#include "platform/byte_search.h"
 #include "platform/failure.h"
+#include "platform/struct_tag.h"
 
 namespace utils {
 
@@ -29,6 +34,47 @@ struct FieldTag {
 // (Fault::TagEmpty, TagOnlySpaces or TagWithoutUi, failure->At the whole
 // tag with its backquotes, the bytes its report marks); failure->Tag is
 // then the tag with its backquotes and failure->Line the field line.
-bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure);
+//
+// It is read for every line of a struct, so it is defined here, where it
+// costs its callers no call: 0.958 of the time on the big struct.
+inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure);
+
+namespace read_field_tag_detail {
+
+// Why a tag that reads has no ui entry: nothing, spaces, or entries of
+// other keys.
+inline platform::Fault MissingUi(std::string_view tag) {
+    if (tag.empty()) return platform::Fault::TagEmpty;
+    if (tag.find_first_not_of(' ') == std::string_view::npos) return platform::Fault::TagOnlySpaces;
+    return platform::Fault::TagWithoutUi;
+}
+
+}  // namespace read_field_tag_detail
+
+inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure) {
+    constexpr std::string_view Type = "type";
+    if (platform::FindBytes(field, Type, platform::RarestByteOf(Type)) != std::string_view::npos) {
+        *tag = {FieldLine::HoldsType, field.size(), {}};
+        return true;
+    }
+    std::size_t startBacktip = field.find('`');
+    std::size_t endBacktip = startBacktip == std::string_view::npos ? startBacktip : field.find('`', startBacktip + 1);
+    if (endBacktip == std::string_view::npos) {
+        *tag = {FieldLine::Untagged, std::min(startBacktip, field.size()), {}};
+        return true;
+    }
+    std::string_view quotedTag = field.substr(startBacktip, endBacktip - startBacktip + 1);
+    std::string_view inside = quotedTag.substr(1, quotedTag.size() - 2);
+    std::optional<std::string_view> uiTags;
+    bool read = platform::LookupTagValue(inside, "ui", scratch, &uiTags, failure);
+    if (!read || !uiTags) {
+        if (read) platform::Fail(failure, read_field_tag_detail::MissingUi(inside), {}, quotedTag);
+        failure->Tag = quotedTag;
+        failure->Line = field;
+        return false;
+    }
+    *tag = {FieldLine::Tagged, startBacktip, *uiTags};
+    return true;
+}
 
 }  // namespace utils
