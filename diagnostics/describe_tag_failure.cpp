@@ -1,5 +1,6 @@
 #include "diagnostics/describe_tag_failure.h"
 
+#include "diagnostics/elide_path.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
@@ -54,9 +55,24 @@ void AppendCharacterName(TextLine* out, std::string_view at) {
     });
 }
 
+// A key in an explanation, in double quotes; with shorten, one so long
+// that the explanation would be cut is shown as its start and its end.
+void AppendKey(TextLine* out, std::string_view key, bool shorten) {
+    constexpr std::size_t MostShown = 100;
+    ElidedPath shown = ElidePath(key, MostShown);
+    if (!shorten || !shown.Cut) return AppendQuotedKey(out, key);
+    TextLine head;
+    TextLine tail;
+    AppendQuotedKey(&head, shown.Head);
+    AppendQuotedKey(&tail, shown.Tail);
+    Append(out, View(head).substr(0, head.Bytes.size() - 1));
+    Append(out, PathCut);
+    Append(out, View(tail).substr(1));
+}
+
 // The keys of a tag that has no ui entry, as a list: "json", "xml", up to
 // a few and then how many more.
-void AppendKeys(TextLine* out, std::string_view tag) {
+void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
     constexpr std::size_t KeysNamed = 8;
     RawTagEntry entry;
     Failure failure;
@@ -64,7 +80,7 @@ void AppendKeys(TextLine* out, std::string_view tag) {
     while (platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
         if (++keys > KeysNamed) continue;
         if (keys > 1) Append(out, ", ");
-        AppendQuotedKey(out, entry.Key);
+        AppendKey(out, entry.Key, shorten);
     }
     if (keys > KeysNamed) {
         Append(out, " and ");
@@ -125,14 +141,27 @@ void AppendNotes(TextLine* out, const Failure& failure, const FaultRow& row, Not
     }
 }
 
-void AppendExplanation(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given) {
+void AppendExplanation(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given, bool shorten) {
     AppendFilled(out, row.Explanation, [&](TextLine* line, std::string_view name) {
-        if (name == "key") AppendQuotedKey(line, failure.Key);
+        if (name == "key") AppendKey(line, failure.Key, shorten);
         if (name == "found") AppendCharacterName(line, failure.At);
         if (name == "at") AppendEscaped(line, failure.At);
-        if (name == "keys") AppendKeys(line, TagInside(failure.At));
+        if (name == "keys") AppendKeys(line, TagInside(failure.At), shorten);
     });
     AppendNotes(out, failure, row, given);
+}
+
+// The explanation whole: where it would not fit its line, with its long
+// keys shortened, and where it still would not, cut after a whole word.
+void Explain(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given) {
+    NotesGiven before = *given;
+    AppendExplanation(out, failure, row, given, false);
+    if (!out->Cut) return;
+    *out = {};
+    *given = before;
+    AppendExplanation(out, failure, row, given, true);
+    std::size_t lastSpace = out->Bytes.rfind(' ');
+    if (out->Cut && lastSpace != std::string::npos) out->Bytes.resize(lastSpace);
 }
 
 void MarkAsTheRowSays(const Failure& failure, Marks marked, Diagnostic* where) {
@@ -162,7 +191,7 @@ void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* w
     if (DescribeValueLeftOpen(failure, where)) return;
     FaultRow row = RowOf(failure.Kind);
     MarkAsTheRowSays(failure, row.Marked, where);
-    AppendExplanation(&where->Explanation, failure, row, given);
+    Explain(&where->Explanation, failure, row, given);
 }
 
 void DescribeTagFailure(const Failure& failure, Diagnostic* where) {

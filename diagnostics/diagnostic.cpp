@@ -282,6 +282,10 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
 
 }  // namespace
 
+void RenderGutter(std::uint64_t lineNumber, TextLine* line) {
+    AppendGutter(line, lineNumber, true);
+}
+
 void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* echo) {
     AppendGutter(echo, lineNumber, true);
     // Nothing is marked: the caret is past the line's end.

@@ -7,6 +7,9 @@
 
 namespace diagnostics {
 
+// The gutter before a line of the file that a report shows, "   14 | ".
+void RenderGutter(std::uint64_t lineNumber, TextLine* line);
+
 // Only the start of a line, for a line too long to show: its first columns
 // and an ellipsis.
 void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* echo);

@@ -57,12 +57,12 @@ std::string_view CutMark(const ElidedPath& path) {
     return path.Cut ? PathCut : std::string_view();
 }
 
+}  // namespace
+
 bool WriteReport(const Report& report) {
     platform::Failure failure;
     return platform::WriteAll(platform::StandardError, report.Bytes, &failure);
 }
-
-}  // namespace
 
 bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces) {
     std::size_t lineStart = report->Bytes.size();
@@ -117,18 +117,6 @@ bool WritePanic(const platform::Failure& failure, std::string_view fileName) {
     }
     platform::LetWritesToAPipeWithNoReaderFail();
     return written;
-}
-
-bool WriteDiagnostic(std::string_view path, const Diagnostic& where) {
-    Report report;
-    LayOutDiagnostic(path, where, &report);
-    return WriteReport(report);
-}
-
-bool WriteNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note) {
-    Report report;
-    LayOutNote(path, line, note, &report);
-    return WriteReport(report);
 }
 
 }  // namespace diagnostics

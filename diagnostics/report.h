@@ -56,9 +56,8 @@ void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::s
 // be.
 bool WritePanic(const platform::Failure& failure, std::string_view fileName);
 
-// Lays out and writes on standard error in one system call; false when it
+// Writes the report on standard error in one system call; false when it
 // cannot be written, and then nothing more should be.
-bool WriteDiagnostic(std::string_view path, const Diagnostic& where);
-bool WriteNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note);
+bool WriteReport(const Report& report);
 
 }  // namespace diagnostics

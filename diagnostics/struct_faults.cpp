@@ -1,12 +1,14 @@
 #include "diagnostics/struct_faults.h"
 
+#include <algorithm>
+
 #include "diagnostics/diagnostic.h"
 #include "diagnostics/faults.h"
 #include "diagnostics/mend_tag.h"
 #include "diagnostics/report.h"
 #include "diagnostics/tag_syntax.h"
-#include "platform/fatal.h"
 #include "platform/line_reader.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
 
@@ -15,25 +17,31 @@ namespace {
 using platform::Failure;
 using platform::Fault;
 
-// How many faulty lines are shown after the first; the rest are counted.
+// How many faulty lines are shown in full after the first; the rest are
+// counted.
 constexpr std::uint64_t FurtherShown = 20;
+// How many lines a fault's list keeps; the rest are counted.
+constexpr std::size_t MostListed = 256;
 
-// The notes on the struct that follow its diagnostics, each a line of its
-// own.
+// The notes on the struct, each a line of its own.
 enum class StructNote : unsigned char {
     OneMoreFault,
     MoreFaults,
     OneMoreFaultAtLeast,
     MoreFaultsAtLeast,
     TakenFrom,
+    DeclaredAfter,
+    OneMoreLikeIt,
+    MoreLikeIt,
+    NoneHasUi,
     NotClosed,
     CheckEndsAtReadFailure,
     CheckEndsAtLongLine,
 };
 
 // The words of a note, with {count} a number of lines, {error} the
-// system's words for a failed read, {name} the struct's name and {line} the
-// line it was taken from. One case a note, and no default.
+// system's words for a failed read, {name} the struct's name and {line} a
+// line of the file. One case a note, and no default.
 std::string_view NoteText(StructNote note) {
     switch (note) {
         case StructNote::OneMoreFault: return "1 more faulty line in this struct is not shown";
@@ -42,6 +50,10 @@ std::string_view NoteText(StructNote note) {
         case StructNote::MoreFaultsAtLeast: return "at least {count} more faulty lines in this struct are not shown";
         case StructNote::TakenFrom:
             return R"(the struct was taken from this line, the first that holds {name}, "type" and "struct": {line})";
+        case StructNote::DeclaredAfter: return "; `{line}` at line {count} comes after it";
+        case StructNote::OneMoreLikeIt: return "1 more line has the same fault, with the same help:";
+        case StructNote::MoreLikeIt: return "{count} more lines have the same fault, with the same help:";
+        case StructNote::NoneHasUi: return "none of the {count} tagged fields of this struct has a ui entry";
         case StructNote::NotClosed: return "the file ends before the struct is closed";
         case StructNote::CheckEndsAtReadFailure:
             return "reading stopped ({error}), so the struct's later lines are not checked";
@@ -55,20 +67,43 @@ std::string_view NoteText(StructNote note) {
 struct NoteFacts {
     std::uint64_t Count = 0;
     int Errno = 0;
-    const Header* From = nullptr;
+    std::string_view Name = {};
+    std::string_view Line = {};
 };
 
-void WriteStructNote(StructFaults* faults, std::optional<std::uint64_t> line, StructNote note,
-                     const NoteFacts& facts = {}) {
-    if (faults->Silenced) return;
-    TextLine text;
-    AppendFilled(&text, NoteText(note), [&](TextLine* out, std::string_view name) {
+void AppendNote(TextLine* text, StructNote note, const NoteFacts& facts) {
+    AppendFilled(text, NoteText(note), [&](TextLine* out, std::string_view name) {
         if (name == "count") AppendNumber(out, facts.Count);
         if (name == "error") Append(out, View(platform::DescribeError(facts.Errno)));
-        if (name == "name") AppendQuotedKey(out, facts.From->StructName);
-        if (name == "line") AppendEscaped(out, facts.From->Text);
+        if (name == "name") AppendQuotedKey(out, facts.Name);
+        if (name == "line") AppendEscaped(out, facts.Line);
     });
-    faults->Silenced = !WriteNote(faults->Path, line, View(text));
+}
+
+// Writes a report, or holds it while the note that comes first waits.
+void Emit(StructFaults* faults, Report&& report) {
+    if (faults->Silenced) return;
+    if (faults->Holding) return faults->Held.push_back(std::move(report.Bytes));
+    faults->Silenced = !WriteReport(report);
+}
+
+void EmitNote(StructFaults* faults, std::optional<std::uint64_t> line, StructNote note, const NoteFacts& facts = {}) {
+    TextLine text;
+    AppendNote(&text, note, facts);
+    Report report;
+    LayOutNote(faults->Path, line, View(text), &report);
+    Emit(faults, std::move(report));
+}
+
+void EmitHeaderNote(StructFaults* faults, const std::optional<Header>& declaration) {
+    const Header& from = *faults->From;
+    TextLine text;
+    AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
+    if (declaration)
+        AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
+    Report report;
+    LayOutNote(faults->Path, from.Line, View(text), &report);
+    Emit(faults, std::move(report));
 }
 
 // A line too long to show whole: its number and the first of its columns,
@@ -81,12 +116,12 @@ void DescribeLineTooLong(std::string_view line, std::uint64_t number, Diagnostic
     RenderLineStart(line, number, &where->Echo);
 }
 
-// Describes the failure found in line and writes it.
-void DescribeAndWrite(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
+// Describes the failure found in line, with the help that mends it.
+Diagnostic Describe(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
     Diagnostic where;
     switch (RowOf(failure.Kind).Where) {
         case Place::SystemCall:
-        case Place::Nowhere: return;
+        case Place::Nowhere: break;
         case Place::Line: DescribeLineTooLong(line, number, &where); break;
         case Place::Tag:
             DescribeTagFailure(failure, &faults->Given, &where);
@@ -94,55 +129,137 @@ void DescribeAndWrite(StructFaults* faults, std::string_view line, std::uint64_t
             Locate(&where, number, line);
             break;
     }
-    faults->Silenced = !WriteDiagnostic(faults->Path, where);
+    return where;
 }
 
-// How many faulty lines were not shown, at least where the search stopped
-// before the struct's end.
-void NoteFaultsNotShown(StructFaults* faults, bool atLeast) {
-    if (faults->NotShown == 0) return;
-    StructNote note = faults->NotShown == 1 ? (atLeast ? StructNote::OneMoreFaultAtLeast : StructNote::OneMoreFault)
-                                            : (atLeast ? StructNote::MoreFaultsAtLeast : StructNote::MoreFaults);
-    WriteStructNote(faults, std::nullopt, note, {faults->NotShown});
+// What a help line says of the mistake: all of it before the mended tag.
+std::string_view MistakeOf(const Diagnostic& where) {
+    std::string_view help = View(where.Help);
+    return help.substr(0, help.find(": `"));
+}
+
+void EmitDiagnostic(StructFaults* faults, const Diagnostic& where) {
+    Report report;
+    LayOutDiagnostic(faults->Path, where, &report);
+    Emit(faults, std::move(report));
+}
+
+// The field's name on the faulty line of a tag: the first word before it.
+std::string_view FieldOf(const Failure& failure) {
+    std::string_view declaration = failure.Line.substr(0, OffsetIn(failure.Line, failure.Tag));
+    return declaration.substr(0, declaration.find(' '));
+}
+
+bool LacksUi(Fault fault) {
+    return RowOf(fault).Mend == Mends::MissingUi;
+}
+
+// The lines of each fault shown in full that share it, under a note on the
+// line shown, each "   12 | Name": as many as one report holds, and how
+// many more.
+void EmitLists(StructFaults* faults) {
+    for (const SameFault& same : faults->Faults) {
+        std::uint64_t count = same.Listed.size() + same.NotListed;
+        if (count == 0) continue;
+        TextLine text;
+        AppendNote(&text, count == 1 ? StructNote::OneMoreLikeIt : StructNote::MoreLikeIt, {.Count = count});
+        Report report;
+        LayOutNote(faults->Path, same.Line, View(text), &report);
+        constexpr std::size_t CountRoom = 64;  // for the line that counts the rest
+        std::uint64_t left = count;
+        for (const ListedLine& listed : same.Listed) {
+            TextLine entry;
+            RenderGutter(listed.Line, &entry);
+            if (report.Bytes.size() + CountRoom > Report::Capacity ||
+                !PutLine(&report, {{View(entry)}, {listed.Field.substr(0, TextLine::Capacity), true}})) {
+                break;
+            }
+            --left;
+        }
+        if (left > 0) PutLine(&report, {{"      | and "}, {std::to_string(left)}, {" more"}});
+        Emit(faults, std::move(report));
+    }
 }
 
 }  // namespace
 
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
-                              const Failure& failure, const std::optional<Header>& header) {
+                              const Failure& failure, const std::optional<Header>& header, std::uint64_t optionsLines,
+                              bool readOn) {
     StructFaults faults;
     faults.Path = path;
+    faults.From = header;
+    faults.NoneHasUi = optionsLines == 0 && LacksUi(failure.Kind);
+    faults.WithoutUi = 1;
     // The panic line goes out before anything slow, and if it cannot, so
     // does nothing else.
     faults.Silenced = !WritePanic(failure, path);
-    if (faults.Silenced) return faults;
-    DescribeAndWrite(&faults, line, number, failure);
-    if (header) WriteStructNote(&faults, header->Line, StructNote::TakenFrom, {0, 0, &*header});
+    if (header && !readOn) EmitHeaderNote(&faults, std::nullopt);
+    faults.Holding = header && readOn;
+    Diagnostic where = Describe(&faults, line, number, failure);
+    faults.Faults.push_back({failure.Kind, std::string(MistakeOf(where)), number, {}, 0});
+    EmitDiagnostic(&faults, where);
     return faults;
+}
+
+void ReportLineWithUi(StructFaults* faults) {
+    faults->NoneHasUi = false;
 }
 
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
     if (faults->Silenced) return;
-    if (faults->Shown == FurtherShown) {
-        ++faults->NotShown;
-        return;
+    if (LacksUi(failure.Kind)) {
+        ++faults->WithoutUi;
+    } else {
+        faults->NoneHasUi = false;
     }
+    Diagnostic where = Describe(faults, line, number, failure);
+    std::string_view mistake = MistakeOf(where);
+    auto same = std::find_if(faults->Faults.begin(), faults->Faults.end(), [&](const SameFault& shown) {
+        return shown.Kind == failure.Kind && shown.Help == mistake;
+    });
+    if (same != faults->Faults.end()) {
+        if (same->Listed.size() == MostListed) return static_cast<void>(++same->NotListed);
+        return same->Listed.push_back({number, std::string(platform::TrimSpace(FieldOf(failure)))});
+    }
+    if (faults->Shown == FurtherShown) return static_cast<void>(++faults->NotShown);
     ++faults->Shown;
-    DescribeAndWrite(faults, line, number, failure);
+    faults->Faults.push_back({failure.Kind, std::string(mistake), number, {}, 0});
+    EmitDiagnostic(faults, where);
 }
 
 void EndStructFaults(StructFaults* faults, bool structClosed) {
-    if (!structClosed) WriteStructNote(faults, std::nullopt, StructNote::NotClosed);
-    NoteFaultsNotShown(faults, false);
+    EmitLists(faults);
+    if (faults->NoneHasUi && faults->WithoutUi > 1) {
+        EmitNote(faults, std::nullopt, StructNote::NoneHasUi, {.Count = faults->WithoutUi});
+    }
+    if (!structClosed) EmitNote(faults, std::nullopt, StructNote::NotClosed);
+    if (faults->NotShown > 0) {
+        EmitNote(faults, std::nullopt, faults->NotShown == 1 ? StructNote::OneMoreFault : StructNote::MoreFaults,
+                 {.Count = faults->NotShown});
+    }
 }
 
 void StopStructFaults(StructFaults* faults, std::uint64_t number, const Failure& failure) {
+    EmitLists(faults);
     if (failure.Kind == Fault::LineTooLong) {
-        WriteStructNote(faults, number, StructNote::CheckEndsAtLongLine);
+        EmitNote(faults, number, StructNote::CheckEndsAtLongLine);
     } else {
-        WriteStructNote(faults, std::nullopt, StructNote::CheckEndsAtReadFailure, {0, failure.Errno});
+        EmitNote(faults, std::nullopt, StructNote::CheckEndsAtReadFailure, {.Errno = failure.Errno});
     }
-    NoteFaultsNotShown(faults, true);
+    if (faults->NotShown > 0) {
+        EmitNote(faults, std::nullopt,
+                 faults->NotShown == 1 ? StructNote::OneMoreFaultAtLeast : StructNote::MoreFaultsAtLeast,
+                 {.Count = faults->NotShown});
+    }
+}
+
+void FinishStructFaults(StructFaults* faults, const std::optional<Header>& declaration) {
+    if (!faults->Holding) return;
+    faults->Holding = false;
+    std::vector<std::string> held = std::move(faults->Held);
+    EmitHeaderNote(faults, declaration);
+    for (std::string& bytes : held) Emit(faults, Report{std::move(bytes)});
 }
 
 }  // namespace diagnostics

@@ -4,27 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diagnostics/describe_tag_failure.h"
-#include "platform/failure.h"
+#include "platform/fatal.h"
 
 namespace diagnostics {
-
-// The report of the faults of a struct: the first, with the panic line;
-// then each further faulty line that the scan meets as it goes on to the
-// struct's end, up to a limit, and how many more there were; then what
-// ended that search, where it was not the struct's end.
-//
-// Each function is handed the line at fault as it was read, with its
-// number: the line, or the start of a line too long; a tag's failure tells
-// the tag and the field line.
-struct StructFaults {
-    std::string_view Path;
-    bool Silenced = false;  // a report could not be written, so nothing more is
-    std::uint64_t Shown = 0;
-    std::uint64_t NotShown = 0;
-    NotesGiven Given;  // the notes on a rule, which are given once
-};
 
 // The line that the struct was taken from, when it is not the struct's own
 // declaration but another line that holds the three words: another struct
@@ -35,24 +20,81 @@ struct Header {
     std::string Text;  // the line trimmed, as much of it as a note shows
 };
 
-// Writes the panic line of the failure, then where it lies and why, and
-// then, when the struct was taken from another line than its declaration,
-// a note that says which.
-StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
-                              const platform::Failure& failure, const std::optional<Header>& header);
+// A faulty line listed under the first line of its fault.
+struct ListedLine {
+    std::uint64_t Line = 0;
+    std::string Field;  // the field's name, the line's first word
+};
 
-// A later faulty line: shown up to a limit, counted beyond it.
+// The faulty lines whose fault, and whose help, are those of a line shown
+// in full: they are listed after the search, with their numbers.
+struct SameFault {
+    platform::Fault Kind = platform::Fault::None;
+    std::string Help;  // what the help line says of the mistake, the mended tag left out
+    std::uint64_t Line = 0;
+    std::vector<ListedLine> Listed;
+    std::uint64_t NotListed = 0;  // beyond what a list holds
+};
+
+// The report of the faults of a struct: the first, with the panic line;
+// then each further faulty line that the scan meets as it goes on to the
+// struct's end, in full when its fault is new, else in the list of its
+// fault, and up to a limit; then what ended that search, where it was not
+// the struct's end.
+//
+// Each function is handed the line at fault as it was read, with its
+// number: the line, or the start of a line too long; a tag's failure tells
+// the tag and the field line.
+struct StructFaults {
+    std::string_view Path;
+    bool Silenced = false;  // a report could not be written, so nothing more is
+    std::uint64_t Shown = 0;
+    std::uint64_t NotShown = 0;
+    NotesGiven Given;  // the notes on a rule, which are given once
+    std::vector<SameFault> Faults;
+    // Whether every tagged line met lacks a ui entry, and how many there are.
+    bool NoneHasUi = false;
+    std::uint64_t WithoutUi = 0;
+    // The line the struct was taken from, when it is not its declaration.
+    // Its note comes first; where the rest of the file is to be read for
+    // the declaration, the reports after the panic line are held until
+    // FinishStructFaults.
+    std::optional<Header> From;
+    bool Holding = false;
+    std::vector<std::string> Held;
+};
+
+// Writes the panic line of the failure, then, when the struct was taken
+// from another line than its declaration, a note that says which, and then
+// where the failure lies and why. With readOn the note, and what follows
+// it, wait for the line of the declaration, which the rest of the file may
+// tell. optionsLines is how many options lines the struct gave before.
+StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
+                              const platform::Failure& failure, const std::optional<Header>& header,
+                              std::uint64_t optionsLines, bool readOn);
+
+// A later line with a tag that reads with a ui entry.
+void ReportLineWithUi(StructFaults* faults);
+
+// A later faulty line: in full, in the list of its fault, or counted.
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number,
                         const platform::Failure& failure);
 
 // The search ended at the end of the struct, or at the end of the file
-// (structClosed false): says so when the struct was not closed, and how
-// many faulty lines were not shown.
+// (structClosed false): lists the lines of each fault, says when no tagged
+// field has a ui entry, when the struct was not closed, and how many faulty
+// lines were not shown.
 void EndStructFaults(StructFaults* faults, bool structClosed);
 
 // The line reader failed during the search (a line too long, numbered
-// number, or a failed read): says that the later lines are not checked,
-// and how many faulty lines, at least, were not shown.
+// number, or a failed read): lists the lines of each fault so far, says
+// that the later lines are not checked, and how many faulty lines, at
+// least, were not shown.
 void StopStructFaults(StructFaults* faults, std::uint64_t number, const platform::Failure& failure);
+
+// Writes what was held: the note on the line the struct was taken from,
+// with the line of its declaration where the file holds one after it, and
+// then the reports.
+void FinishStructFaults(StructFaults* faults, const std::optional<Header>& declaration);
 
 }  // namespace diagnostics

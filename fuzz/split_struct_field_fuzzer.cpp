@@ -91,7 +91,9 @@ void SplitAndLocate(std::string_view line, types::FieldList* fields) {
         diagnostics::DescribeTagFailure(failure, &where);
         diagnostics::MendTag(failure, &where.Help);
         diagnostics::Locate(&where, 1, line);
-        diagnostics::WriteDiagnostic("fuzz.go", where);
+        diagnostics::Report report;
+        diagnostics::LayOutDiagnostic("fuzz.go", where, &report);
+        diagnostics::WriteReport(report);
     }
 }
 

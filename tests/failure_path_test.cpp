@@ -45,9 +45,18 @@ using report_cases::Source;
 using report_cases::StructOf;
 
 TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
-    // 25 fields without a ui entry: the first, 20 more, and a count of the rest.
+    // 25 fields, each with ui misspelt its own way, so that each has a help
+    // of its own: the first, 20 more, and a count of the rest.
+    const std::vector<std::string> slips = {"iu",      "yi",      "hi",      "ji",      "7i",     "8i",      "ii",
+                                            "uo",      "uj",      "uk",      "ul",      "u8",     "u9",      "u1",
+                                            "uu",      "uii",     "uui",     "u",       "i",      "\u00fci", "\u00fai",
+                                            "\u00f9i", "\u00fbi", "u\u00ed", "u\u00ec", "u\u00ee"};
     std::vector<std::string> many;
-    for (int i = 1; i <= 25; ++i) many.push_back(JsonOnlyField(i));
+    for (int i = 1; i <= 25; ++i) many.push_back("\tF" + std::to_string(i) + " string `" + slips[i - 1] + ":\"x\"`");
+    // And 25 without a ui entry, the same fault with the same help: the
+    // first in full, the others listed.
+    std::vector<std::string> jsonOnly;
+    for (int i = 1; i <= 25; ++i) jsonOnly.push_back(JsonOnlyField(i));
 
     // Faults among good lines, after enough lines that the search skips
     // whole buffers; a line holding "type" is never read, and the faults
@@ -62,7 +71,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
     // known, only a least.
     std::vector<std::string> manyThenLong(many.begin(), many.begin() + 24);
     manyThenLong.push_back(tooLong);
-    manyThenLong.push_back(JsonOnlyField(26));
+    manyThenLong.push_back("\tF26 string `" + slips[25] + ":\"x\"`");
     // The first faulty line's braces count: it closes the struct, and the
     // struct after it is never read.
     const std::string closedByTheFault =
@@ -88,6 +97,7 @@ TEST(FailurePath, ReportsEveryFaultyLineOfTheStruct) {
         // a run of them longer than a count of 255 must not wrap.
         {"5,000 empty lines before the fault", std::string(5000, '\n') + StructOf({JsonOnlyField(1)}), ""},
         {"1 + 20 diagnostics, then how many more", StructOf(many), ""},
+        {"25 fields with the same fault and help, listed", StructOf(jsonOnly), ""},
         {"faults among good lines, in file order", mixed, ""},
         {"from a FIFO fed in pieces, only the first fault", mixed, "", Source::FifoInPieces},
         {"a line too long ends the search", StructOf({JsonOnlyField(1), tooLong, JsonOnlyField(2)}), ""},
@@ -118,6 +128,17 @@ TEST(FailurePath, SaysWhichLineTheStructWasTakenFrom) {
         {"far from the fault", farHeader, ""},
         {"far from the fault, from a FIFO", farHeader, "", Source::FifoInPieces},
         {"the struct's own declaration, generic", "type User[T any] struct {\n" + JsonOnlyField(1) + "\n}\n", ""},
+        // The note names the line of the declaration that comes later, found
+        // in the struct's lines or after them; a FIFO is not read on.
+        {"the declaration after the struct",
+         "type UserProfile struct {\n" + JsonOnlyField(1) + "\n}\n" + Filler(3) + "type User struct {\n\tA int\n}\n",
+         ""},
+        {"the declaration after the struct, from a FIFO",
+         "type UserProfile struct {\n" + JsonOnlyField(1) + "\n}\ntype User struct {\n\tA int\n}\n", "",
+         Source::FifoInPieces},
+        {"the declaration among the struct's lines",
+         "// User is a struct type {\n" + JsonOnlyField(1) + "\n\ttype User struct {\n" + JsonOnlyField(2) + "\n}\n",
+         ""},
     });
 }
 
@@ -509,6 +530,39 @@ TEST(FailurePath, ReportsEachLineAsItWasRead) {
         });
         EXPECT_EQ(traced.ExitStatus, 2) << c.Name;
         EXPECT_EQ(traced.Stderr, golden_file::ExpectStderr(c.Name, traced.Stderr)) << c.Name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FailurePath, AStructWithoutUiEntriesIsSaidInAFewLines) {
+    // A struct made for JSON alone, as many are: every field is named, the
+    // help is given once, and the report is a screen's part, not a page.
+    const std::vector<std::string> names = {"Path",      "Version",    "Query",    "Versions", "Replace", "Time",
+                                            "Update",    "Main",       "Indirect", "Dir",      "GoMod",   "GoVersion",
+                                            "Retracted", "Deprecated", "Error",    "Origin",   "Reuse"};
+    std::vector<std::string> fields;
+    for (const std::string& name : names) {
+        fields.push_back("\t" + name + " string `json:\"" + (name.size() % 2 == 0 ? "" : name) + ",omitempty\"`");
+    }
+    test_support::TempDir dir;
+    dir.Write("a.go", StructOf(fields));
+    test_support::Run run = report_cases::RunIn(dir);
+    run.Stdin = "User a.go\n";
+    test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Stderr, golden_file::ExpectStderr("seventeen fields tagged for json only", result.Stderr));
+    std::vector<std::string> lines = golden_run::LinesOf(result.Stderr);
+    EXPECT_LE(lines.size(), 30u);
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("help: "); }),
+              3);
+    // The first in its echo, the others each in a line of the list.
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.ends_with(" | " + name) || line.find(" |     " + name + " string") != std::string::npos;
+        })) << name;
     }
 }
 

@@ -68,6 +68,9 @@ TEST(FailureReport, SaysWhatIsWrongWithATag) {
         {"above the last character", StructWith("\tA int `ui:\"a,\\U00110000\"`"), ""},
         {"an octal escape above a byte", StructWith("\tA int `ui:\"\\400\"`"), ""},
         {"a hexadecimal escape cut short", StructWith("\tA int `ui:\"\\x4\"`"), ""},
+        // An explanation that would not fit its line shows the long key by
+        // its start and its end, and says the rest whole.
+        {"a key too long for its explanation", StructWith("\tA int `" + std::string(1100, 'k') + " :\"x\"`"), ""},
     });
 }
 

@@ -41,11 +41,9 @@ bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
 
 // The header line, kept for the report when it is not the struct's own
 // declaration: as much of it as a note shows.
-std::optional<diagnostics::Header> HeaderToNote(std::string_view line, std::uint64_t number,
-                                                std::string_view structName) {
-    if (DeclaresTheStruct(line, structName)) return std::nullopt;
+diagnostics::Header HeaderOf(std::string_view line, std::uint64_t number, std::string_view structName) {
     constexpr std::size_t Shown = 1024;
-    return diagnostics::Header{structName, number, std::string(platform::TrimSpace(line).substr(0, Shown))};
+    return {structName, number, std::string(platform::TrimSpace(line).substr(0, Shown))};
 }
 
 // How many more opening braces than closing ones the line holds.
@@ -54,42 +52,76 @@ long long BraceBalance(std::string_view line) {
            static_cast<long long>(platform::CountRareByte(line, '}'));
 }
 
+// The scan of a struct, with what a failure met in it needs.
+struct Scan {
+    const platform::File& File;
+    std::string_view StructName;
+    std::string_view Needle;
+    LineReader Reader;
+    std::optional<diagnostics::Header> Header;  // when the header line is not the declaration
+    long long BracketsCount = 0;
+};
+
+// Reads on from the struct's end for its declaration, for the note on the
+// line it was taken from.
+std::optional<diagnostics::Header> FindDeclaration(Scan* scan) {
+    std::string_view line;
+    Failure failure;
+    while (platform::NextLineContaining(&scan->Reader, scan->Needle, &line, &failure) == Next::Got) {
+        if (DeclaresTheStruct(line, scan->StructName)) return HeaderOf(line, scan->Reader.LineNumber, scan->StructName);
+    }
+    return std::nullopt;
+}
+
 // Reports the first fault in the file's text, found in line, and then, in
 // a regular file, every further faulty line up to the struct's end, which
-// the braces counted so far tell. A pipe, a FIFO or a device may never end,
-// and its run ends with its first fault.
-void ReportFaults(const platform::File& file, LineReader* reader, std::string_view line, const Failure& first,
-                  const std::optional<diagnostics::Header>& header, long long bracketsCount) {
-    diagnostics::StructFaults faults =
-        diagnostics::ReportFirstFault(file.Name, line, reader->LineNumber, first, header);
-    if (faults.Silenced || first.Kind == platform::Fault::LineTooLong || !platform::IsRegularFile(file)) return;
+// the braces counted so far tell, and where the struct was taken from
+// another line, the line of its declaration. A pipe, a FIFO or a device may
+// never end, and its run ends with its first fault.
+void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::uint64_t optionsLines) {
+    LineReader* reader = &scan->Reader;
+    bool readOn = first.Kind != platform::Fault::LineTooLong && platform::IsRegularFile(scan->File);
+    diagnostics::StructFaults faults = diagnostics::ReportFirstFault(scan->File.Name, line, reader->LineNumber, first,
+                                                                     scan->Header, optionsLines, readOn);
+    if (!readOn) return;
+    std::optional<diagnostics::Header> declaration;
     std::string scratch;
     Failure failure;
-    while (!faults.Silenced && bracketsCount > 0) {
-        Next next = platform::NextLine(reader, &line, &failure);
-        if (next == Next::End) return diagnostics::EndStructFaults(&faults, false);
-        if (next == Next::Failed) return diagnostics::StopStructFaults(&faults, reader->LineNumber, failure);
+    Next next = Next::Got;
+    while (!faults.Silenced && scan->BracketsCount > 0) {
+        next = platform::NextLine(reader, &line, &failure);
+        if (next != Next::Got) break;
+        if (faults.Holding && !declaration && DeclaresTheStruct(line, scan->StructName)) {
+            declaration = HeaderOf(line, reader->LineNumber, scan->StructName);
+        }
         long long balance = BraceBalance(line);
         FieldTag tag;
         if (!ReadFieldTag(platform::TrimSpace(line), &scratch, &tag, &failure)) {
             diagnostics::ReportFurtherFault(&faults, line, reader->LineNumber, failure);
+        } else if (tag.Kind == FieldLine::Tagged) {
+            diagnostics::ReportLineWithUi(&faults);
         }
-        bracketsCount += balance;
+        scan->BracketsCount += balance;
     }
-    diagnostics::EndStructFaults(&faults, true);
+    if (next == Next::Failed) {
+        diagnostics::StopStructFaults(&faults, reader->LineNumber, failure);
+    } else {
+        diagnostics::EndStructFaults(&faults, next == Next::Got);
+        if (faults.Holding && !declaration && next == Next::Got) declaration = FindDeclaration(scan);
+    }
+    diagnostics::FinishStructFaults(&faults, declaration);
 }
 
 // Ends the scan on a failure met in it: a fault in the file's text is
 // reported where it lies, any other failure by its panic line alone.
-bool Failed(const platform::File& file, LineReader* reader, std::string_view line, const Failure& failure,
-            const std::optional<diagnostics::Header>& header, long long bracketsCount) {
+bool Failed(Scan* scan, std::string_view line, const Failure& failure, std::uint64_t optionsLines) {
     if (!diagnostics::IsFaultInText(failure.Kind)) {
-        diagnostics::WritePanic(failure, file.Name);
+        diagnostics::WritePanic(failure, scan->File.Name);
         return false;
     }
     if (failure.Kind == platform::Fault::LineTooLong) line = failure.At;
     try {
-        ReportFaults(file, reader, line, failure, header, bracketsCount);
+        ReportFaults(scan, line, failure, optionsLines);
     } catch (const std::bad_alloc&) {
         // The panic line is out, and the run ends with it: without memory
         // for the report, the rest of it goes unsaid.
@@ -104,32 +136,36 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
     const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
-    std::string_view needle = structName.empty() ? std::string_view("struct") : structName;
-    LineReader reader = platform::MakeLineReader(file.Descriptor);
+    Scan scan{file,
+              structName,
+              structName.empty() ? std::string_view("struct") : structName,
+              platform::MakeLineReader(file.Descriptor),
+              std::nullopt,
+              0};
     std::string_view line;
     Failure failure;
     Next next;
-    while ((next = platform::NextLineContaining(&reader, needle, &line, &failure)) == Next::Got &&
+    while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
            !ContainsMany(line, headerWords)) {
     }
     if (next == Next::End) return true;
-    if (next == Next::Failed) return Failed(file, &reader, line, failure, std::nullopt, 0);
+    if (next == Next::Failed) return Failed(&scan, line, failure, 0);
 
-    std::optional<diagnostics::Header> header = HeaderToNote(line, reader.LineNumber, structName);
-    long long bracketsCount = 0;
+    if (!DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
     while (true) {
         long long balance = BraceBalance(line);
         if (!SplitStructField(platform::TrimSpace(line), console, structFields, &failure)) {
-            return Failed(file, &reader, line, failure, header, bracketsCount + balance);
+            scan.BracketsCount += balance;
+            return Failed(&scan, line, failure, structFields->OptionsLines);
         }
-        bracketsCount += balance;
+        scan.BracketsCount += balance;
         // The line is fetched before the count is checked: the one after
         // the closing brace is read, and held to the line limit, though it
         // is never examined.
-        next = platform::NextLine(&reader, &line, &failure);
+        next = platform::NextLine(&scan.Reader, &line, &failure);
         if (next == Next::End) return true;
-        if (next == Next::Failed) return Failed(file, &reader, line, failure, header, bracketsCount);
-        if (bracketsCount <= 0) return true;
+        if (next == Next::Failed) return Failed(&scan, line, failure, structFields->OptionsLines);
+        if (scan.BracketsCount <= 0) return true;
     }
 }
 

@@ -59,7 +59,10 @@ bool SplitStructField(std::string_view field, const platform::Console& console, 
     FieldTag tag;
     if (!ReadFieldTag(field, &scratch, &tag, failure)) return false;
     if (tag.Kind == FieldLine::HoldsType) return true;
-    if (tag.Kind == FieldLine::Tagged && !WriteOptionsLine(tag.UiTags, console, failure)) return false;
+    if (tag.Kind == FieldLine::Tagged) {
+        if (!WriteOptionsLine(tag.UiTags, console, failure)) return false;
+        ++fields->OptionsLines;
+    }
 
     // The line came trimmed, so only the end before a backquote can hold
     // white space. Only the first two pieces between single spaces matter;
