@@ -7,7 +7,7 @@
 #include "diagnostics/report.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
-#include "platform/file.h"
+#include "platform/line_reader.h"
 #include "types/field_list.h"
 #include "utils/get_struct_fields.h"
 

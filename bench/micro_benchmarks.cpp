@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file.h"
 #include "platform/line_reader.h"
 #include "platform/struct_tag.h"
 #include "utils/get_struct_fields.h"

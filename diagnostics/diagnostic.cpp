@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/unicode.h"
-#include "platform/unicode_escape.h"
 
 namespace diagnostics {
 

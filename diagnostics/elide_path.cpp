@@ -1,6 +1,6 @@
 #include "diagnostics/elide_path.h"
 
-#include "platform/unicode_escape.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
 

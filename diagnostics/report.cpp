@@ -3,7 +3,6 @@
 #include "diagnostics/elide_path.h"
 #include "diagnostics/faults.h"
 #include "platform/console.h"
-#include "platform/descriptor_io.h"
 #include "platform/fatal.h"
 
 namespace diagnostics {

@@ -11,7 +11,7 @@
 
 #include "diagnostics/diagnostic.h"
 #include "platform/failure.h"
-#include "platform/unicode_escape.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
 

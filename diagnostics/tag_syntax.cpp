@@ -5,7 +5,6 @@
 
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
-#include "platform/unicode_escape.h"
 
 namespace diagnostics {
 

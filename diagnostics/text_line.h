@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/unicode_escape.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
 

@@ -8,7 +8,6 @@
 
 #include "plain_utf8.h"
 #include "platform/console.h"
-#include "platform/descriptor_io.h"
 #include "support/test_support.h"
 
 namespace fuzz {

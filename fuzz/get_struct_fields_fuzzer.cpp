@@ -27,7 +27,6 @@
 #include "diagnostics/faults.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"
-#include "platform/file.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "support/listed_fields.h"

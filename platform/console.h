@@ -1,11 +1,37 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
-#include "platform/descriptor_io.h"
 #include "platform/failure.h"
 
+// The console and the descriptors under it: reads and writes that go out
+// at once, whole, and the signals that would end the run unsaid.
 namespace platform {
+
+// The descriptors of the three standard streams.
+inline constexpr int StandardInput = 0;
+inline constexpr int StandardOutput = 1;
+inline constexpr int StandardError = 2;
+
+// Each call returns whether it succeeded; on a failure it fills *failure
+// (Fault::Write or Fault::Read, with the errno of the call that failed). A
+// descriptor left in non-blocking mode is waited on rather than failed.
+
+// Writes the pieces one after another as one gathered write, so that a
+// line made of pieces goes out in one system call unless the descriptor
+// takes it only in part, retrying on EINTR, EAGAIN and short writes. Takes
+// MaxPieces at most; one piece goes out by write(2).
+inline constexpr std::size_t MaxPieces = 8;
+bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure);
+
+// Writes all of data to fd, as WriteAllPieces does.
+bool WriteAll(int fd, std::string_view data, Failure* failure);
+
+// Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
+// *count is what was read, 0 at the end of the input.
+bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failure* failure);
 
 // What the run knows of its standard output: whether it is a terminal,
 // where text from the file is shown escaped so that it cannot act on it.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/descriptor_io.h"
+#include "platform/console.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/unicode_escape.h"
+#include "platform/unicode.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/word_reader.h"
 
-#include "platform/descriptor_io.h"
+#include "platform/console.h"
 #include "platform/unicode.h"
 
 namespace platform {

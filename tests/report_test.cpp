@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diagnostics/elide_path.h"
-#include "platform/unicode_escape.h"
+#include "platform/unicode.h"
 #include "support/test_support.h"
 
 namespace {

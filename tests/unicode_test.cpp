@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/unicode_escape.h"
 #include "platform/unicode_tables.h"
 #include "support/test_support.h"
 

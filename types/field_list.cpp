@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/unicode_escape.h"
+#include "platform/unicode.h"
 
 namespace types {
 

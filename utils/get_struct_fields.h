@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/file.h"
+#include "platform/line_reader.h"
 #include "types/field_list.h"
 
 namespace utils {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/unicode.h"
-#include "platform/unicode_escape.h"
 #include "utils/read_field_tag.h"
 
 namespace utils {
