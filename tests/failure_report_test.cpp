@@ -193,8 +193,7 @@ TEST(FailureReport, MendsTheSlipsOfRealTags) {
         {"a space after the colon, and a value with an equals sign", "\tA int `ui: number,min=0`", "[min=0]\n"},
         {"options with an equals sign after the closing quote", "\tA int `ui:\"number\",min=0,max=9`",
          "[min=0 max=9]\n"},
-        {"options with an equals sign after the quote, before ui", "\tA int `json:\"a\",min=0 ui:\"text,x\"`",
-         "[x]\n"},
+        {"options with an equals sign after the quote, before ui", "\tA int `json:\"a\",min=0 ui:\"text,x\"`", "[x]\n"},
         {"a value with an equals sign without quotes, before ui", "\tA int `xml:a=b ui:\"text,x\"`", "[x]\n"},
         {"no hint: an option named ui after the closing quote", "\tA int `json:\"a\",ui=text`", ""},
         {"no hint: an option named ui in a value without quotes", "\tA int `json:name,ui=text`", ""},
@@ -208,8 +207,7 @@ TEST(FailureReport, MendsTheSlipsOfRealTags) {
          "\tCode string `json:\"code, orm:\"column(code)\"\"`", "[]\n"},
         // An option in double quotes of its own.
         {"an option in quotes of its own", "\tA int `ui:\"text\",\"required\"`", "[required]\n"},
-        {"an option in quotes of its own before ui", "\tA int `json:\"source\",\"omitempty\" ui:\"text,x\"`",
-         "[x]\n"},
+        {"an option in quotes of its own before ui", "\tA int `json:\"source\",\"omitempty\" ui:\"text,x\"`", "[x]\n"},
         {"no hint: an entry in quotes after a comma", "\tA int `json:\"a\",\"ui:text\"`", ""},
         // The whole entry in quotes, or its key.
         {"the whole entry in quotes", "\tA int `\"ui:text,x\"`", "[x]\n"},
@@ -219,8 +217,7 @@ TEST(FailureReport, MendsTheSlipsOfRealTags) {
         {"no hint: an entry in quotes whose value holds a space", "\tA int `\"json:a b\" ui:\"text\"`", ""},
         // The key written again inside its value.
         {"the key again inside its value", "\tA int `ui:\"ui:\"text,x\"`", "[x]\n"},
-        {"the key again inside its value, before ui", "\tName string `json:\"json:\"name\" ui:\"text,x\"`",
-         "[x]\n"},
+        {"the key again inside its value, before ui", "\tName string `json:\"json:\"name\" ui:\"text,x\"`", "[x]\n"},
         // A dot for the colon.
         {"a dot for the colon", "\tA int `ui.text`", "[]\n"},
         {"a dot for the colon before ui", "\tName string `json.name ui:\"text,x\"`", "[x]\n"},
@@ -239,8 +236,8 @@ TEST(FailureReport, MendsTheSlipsOfRealTags) {
         {"the quote before the colon, no ui entry", "\tTTL int `yaml\":ttl\"`", "[]\n"},
         // omitempty is an option, never a name.
         {"omitempty without quotes", "\tA int `json:omitempty`", "[]\n"},
-        {"omitempty and another option without quotes, before ui",
-         "\tA int `json:omitempty,string ui:\"text,x\"`", "[x]\n"},
+        {"omitempty and another option without quotes, before ui", "\tA int `json:omitempty,string ui:\"text,x\"`",
+         "[x]\n"},
         {"omitempty after the name's closing quote, before ui", "\tA int `json:\"a\",omitempty ui:\"text,x\"`",
          "[x]\n"},
         // ui misspelt by a letter put in, in any case; keys of their own are kept.
@@ -252,9 +249,19 @@ TEST(FailureReport, MendsTheSlipsOfRealTags) {
         {"gui is a key of its own", "\tA int `gui:\"x\"`", "[]\n"},
         // Options written before the ui key read with the ui entry there.
         {"an option before the ui key", "\tA int `required,ui:\"text\"`", "[required]\n"},
-        {"options before the ui key, after another entry", "\tA int `json:\"x\" min=0,ui:\"number\"`",
-         "[min=0]\n"},
+        {"options before the ui key, after another entry", "\tA int `json:\"x\" min=0,ui:\"number\"`", "[min=0]\n"},
         {"no hint: options before the ui key and another key like ui", "\tA int `required,ui:\"a\" iu:\"b\"`", ""},
+    });
+}
+
+TEST(FailureReport, SaysANoteOnTheLineWithEachDiagnosticAndARuleOnce) {
+    // Each line's last double quote is escaped, which its own diagnostic
+    // says; the escapes there are, a rule, are listed once.
+    ExpectReports({
+        {"two values whose last quote is escaped, then two unknown escapes",
+         report_cases::StructOf(
+             {"\tA int `ui:\"a\\\"`", "\tB int `ui:\"b\\\"`", "\tC int `ui:\"c\\q\"`", "\tD int `ui:\"d\\q\"`"}),
+         ""},
     });
 }
 
