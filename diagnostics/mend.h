@@ -87,8 +87,7 @@ Mend MendUnknownEscape(std::string_view tag, std::string_view at);
 // A value left open before the fault, as in ui:"text json:"x", closed
 // where its quote belongs.
 Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag);
-// The key written again at the start of its value, before the fault:
-// json:"json:"name".
+// The key again at the start of its value, as in json:"json:"name".
 Mend MendKeyInsideValue(const platform::Failure& failure, std::string_view tag);
 
 }  // namespace diagnostics

@@ -40,9 +40,8 @@ constexpr std::string_view SlipsOfU[] = {"y", "h", "j", "7", "8", "i", "\u00fc",
 constexpr std::string_view SlipsOfI[] = {"u", "o",      "j",      "k",      "l",      "8",     "9",
                                          "1", "\u00ed", "\u00ec", "\u00ee", "\u00ef", "\u0131"};
 
-// Keys that a letter put in makes of ui but that are keys of their own: an
-// id, an address, a graphical or a terminal interface. Keys two changes
-// away, such as "id" or "di", are not taken at all.
+// Keys that a letter put in makes of ui but that are keys of their own (an
+// id, an address, a graphical or terminal interface); "id" is two slips off.
 constexpr std::string_view OwnKeys[] = {"uid", "uri", "gui", "tui"};
 
 template <std::size_t N>
