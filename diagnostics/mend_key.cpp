@@ -44,11 +44,6 @@ constexpr std::string_view SlipsOfI[] = {"u", "o",      "j",      "k",      "l",
 // id, an address, a graphical or terminal interface); "id" is two slips off.
 constexpr std::string_view OwnKeys[] = {"uid", "uri", "gui", "tui"};
 
-template <std::size_t N>
-bool IsIn(std::string_view word, const std::string_view (&words)[N]) {
-    return std::find(std::begin(words), std::end(words), word) != std::end(words);
-}
-
 // Whether key is ui with a letter put in, doubled, dropped, swapped with
 // the other or slipped, in any case.
 bool IsMisspeltUi(std::string_view key) {
@@ -57,11 +52,11 @@ bool IsMisspeltUi(std::string_view key) {
     std::transform(key.begin(), key.end(), lower, [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
     std::string_view k(lower, key.size());
     if (k == "u" || k == "i" || k == "iu") return true;
-    if (k[0] == 'u' && IsIn(k.substr(1), SlipsOfI)) return true;
-    if (k.back() == 'i' && IsIn(k.substr(0, k.size() - 1), SlipsOfU)) return true;
+    if (k[0] == 'u' && std::ranges::find(SlipsOfI, k.substr(1)) != std::end(SlipsOfI)) return true;
+    if (k.back() == 'i' && std::ranges::find(SlipsOfU, k.substr(0, k.size() - 1)) != std::end(SlipsOfU)) return true;
     bool letters = std::all_of(k.begin(), k.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     bool putIn = k.size() == 3 && (k.substr(1) == "ui" || k.substr(0, 2) == "ui" || (k[0] == 'u' && k[2] == 'i'));
-    return letters && putIn && !IsIn(k, OwnKeys);
+    return letters && putIn && std::ranges::find(OwnKeys, k) == std::end(OwnKeys);
 }
 
 // How many bytes the options written before a ui key take, as in

@@ -60,9 +60,11 @@ Mend MendStrayQuote(std::string_view tag, std::size_t at) {
     return Replacing(tag[at] == '"' ? Hint::DoubledQuote : Hint::StraySingleQuote, at, at + 1, {});
 }
 
-// A key that a slip made: a single quote left after a value, or a key and
-// its value with a dot for the colon.
+// A key that a slip made, before the tag's end or the next entry: a single
+// quote left after a value, or a key and its value with a dot for the colon.
 Mend MendSlipMadeKey(std::string_view tag, std::string_view key) {
+    std::size_t next = AfterSpaces(tag, OffsetIn(tag, key) + key.size());
+    if (next < tag.size() && PlainKeyWithColonAt(tag, next).empty()) return {};
     return key == "'" ? MendStrayQuote(tag, OffsetIn(tag, key)) : MendDotForColon(tag, key);
 }
 
@@ -171,8 +173,8 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     }
     if (HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
-    bool option = std::find(std::begin(OptionWords), std::end(OptionWords), first) != std::end(OptionWords);
-    if (option) return Replacing(Hint::OptionAsName, value, end, {"\",", text, "\""}, first);
+    if (std::ranges::find(OptionWords, first) != std::end(OptionWords))
+        return Replacing(Hint::OptionAsName, value, end, {"\",", text, "\""}, first);
     return Replacing(Hint::UnquotedValue, value, end, {"\"", text, "\""});
 }
 
@@ -195,14 +197,14 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
     if (at[0] == '"' && IsPlainKey(key)) {
         if (tag.substr(end, 2) == "\":") return Replacing(Hint::QuoteBeforeColon, end, end + 2, {":\""});
-        return key.back() == '.' ? MendDotForColon(tag, key) : Replacing(Hint::MissingColon, end, end, {":"});
+        Mend dot = key.back() == '.' ? MendDotForColon(tag, key) : Mend();
+        return dot.Kind != Hint::None ? dot : Replacing(Hint::MissingColon, end, end, {":"});
     }
     std::size_t next = tag.find_first_not_of(' ', end);
     if (!space || next == std::string_view::npos) return {};
     if (tag[next] == '=') return MendEqualsSign(tag, end);
     if (tag[next] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, next, {":"}) : Mend();
-    if (Mend mend = MendSlipMadeKey(tag, key); mend.Kind != Hint::None) return mend;
-    if (tag[next] != ':') return MendSplitKey(tag, key, at);
+    if (tag[next] != ':') return key == "u" ? MendSplitKey(tag, key, at) : MendSlipMadeKey(tag, key);
     std::size_t value = tag.find_first_not_of(' ', next + 1);
     if (value == std::string_view::npos) return {};
     return Replacing(value > next + 1 ? Hint::SpacesAroundColon : Hint::SpaceBeforeColon, end, value, {":"});

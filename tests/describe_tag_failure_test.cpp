@@ -244,6 +244,11 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         // before a word that is no entry.
         {"A int `ui:\"text\" ,required`", "", ""},
         {"A int `json:\"a\", omitempty`", "", ""},
+        // A dot is taken for the colon only in a key of one dot before the
+        // tag's end, the next entry or the value's quote.
+        {"A int `ui:\"t\" a.b :\"x\"`", "write the colon right after the key: `ui:\"t\" a.b:\"x\"`", "[]\n"},
+        {"A int `a.b.\"x\" ui:\"t\"`", "write a colon between the key and its value: `a.b.:\"x\" ui:\"t\"`", "[]\n"},
+        {"A int `ui:\"t\" a.b .\"x\"`", "", ""},
         // No hint for an equals sign or a colon of another kind after a key
         // that is not plain.
         {"A int `json:\"a\" x/y=\"b\" ui:\"c\"`", "", ""},
