@@ -47,7 +47,7 @@ FaultRow RowOf(platform::Fault fault) {
                     Place::Tag,
                     "expected the key of an entry, found {found}",
                     Marks::At,
-                    Mends::TabForSpace,
+                    Mends::NoKey,
                     {{Say(": entries are separated by spaces, not tabs", When::AtStartsWith, "\t"),
                       Say(R"(: each entry is key:"value", and entries are separated by spaces)", When::Otherwise)}}};
         case Fault::TagEndAfterKey:
@@ -95,7 +95,7 @@ FaultRow RowOf(platform::Fault fault) {
                 Place::Tag,
                 "{at} in the value of {key} is not an escape",
                 Marks::At,
-                Mends::None,
+                Mends::UnknownEscape,
                 {{Say(": a single quote needs no backslash", When::AtIs, R"(\')"), Say(TheEscapes, When::Otherwise)}}};
         case Fault::TagShortEscape:
             return {ValueSyntax,

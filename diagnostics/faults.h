@@ -27,12 +27,13 @@ enum class Marks : unsigned char {
 // the same name in mend_tag.cpp.
 enum class Mends : unsigned char {
     None,
-    TabForSpace,     // a tab between entries
+    NoKey,           // an entry starts with what no key starts with: a tab, a quote
     NoColon,         // the key is followed by something else than its colon
     EndAfterKey,     // the tag ends with a key
     EndAfterColon,   // the tag ends with a key's colon: a value in backquotes
     NoOpeningQuote,  // the colon is followed by something else than a double quote
     NoClosingQuote,  // the value is not closed
+    UnknownEscape,   // a backslash starts no escape
     MissingUi,       // the tag reads, but without a ui entry
 };
 

@@ -16,19 +16,29 @@ enum class Hint : unsigned char {
     SemicolonBetweenEntries,
     TabBetweenEntries,
     OptionsAfterQuote,
+    DoubledQuote,
+    StraySingleQuote,
     EqualsForColon,
     EqualsAndSpacesForColon,
+    DotForColon,
     LookAlikeColon,
     MissingColon,
     DoubledColon,
     SpaceBeforeColon,
     SpaceAfterColon,
     SpacesAroundColon,
+    QuoteBeforeColon,
+    QuotedEntry,
     StraightQuotes,
     UnquotedValue,
     EscapedQuotes,
+    OptionAsName,
     MissingClosingQuote,
+    MovedClosingQuote,
+    KeyInsideValue,
     BackquoteEndsTag,
+    UnknownEscape,
+    EscapedSlash,
     UiInsideValue,
     KeyBehindSpace,
     KeyInOtherCase,
@@ -67,14 +77,17 @@ Mend MendSlipKey(std::string_view tag);
 
 // Around values (mend_value.cpp), named after the faults whose mends they
 // are. afterTag is what follows the tag's closing backquote in its line.
-Mend MendTab(std::string_view tag, std::string_view at);
+Mend MendNoKey(std::string_view tag, std::string_view at);
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at);
 Mend MendEndAfterKey(std::string_view tag, std::string_view key);
 Mend MendBackquotes(std::string_view tag, std::string_view afterTag);
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at);
 Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_view quoted);
+Mend MendUnknownEscape(std::string_view tag, std::string_view at);
 // A value left open before the fault, as in ui:"text json:"x", closed
 // where its quote belongs.
 Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag);
+// The key again at the start of its value, as in json:"json:"name".
+Mend MendKeyInsideValue(const platform::Failure& failure, std::string_view tag);
 
 }  // namespace diagnostics

@@ -34,23 +34,36 @@ bool HoldsSeparator(std::string_view text) {
     return false;
 }
 
-// The keys taken for ui misspelt: the two swapped, or one of them slipped
-// to a key beside it on the keyboard, doubled, dropped or accented. Other
-// keys one change away, such as "di" or "uri", are too likely keys of their
-// own.
-constexpr std::string_view MisspeltUi[] = {
-    "iu", "yi", "hi", "ji", "7i", "8i",      "ii",      "\u00fci", "\u00fai", "\u00f9i", "\u00fbi", "uo",  "uj", "uk",
-    "ul", "u8", "u9", "u1", "uu", "u\u00ed", "u\u00ec", "u\u00ee", "u\u00ef", "u\u0131", "uii",     "uui", "u",  "i",
-};
+// What u and i slip to: the keys beside each on the keyboard, the other of
+// the two, a digit that looks alike, and the accented letters.
+constexpr std::string_view SlipsOfU[] = {"y", "h", "j", "7", "8", "i", "\u00fc", "\u00fa", "\u00f9", "\u00fb"};
+constexpr std::string_view SlipsOfI[] = {"u", "o",      "j",      "k",      "l",      "8",     "9",
+                                         "1", "\u00ed", "\u00ec", "\u00ee", "\u00ef", "\u0131"};
 
+// Keys that a letter put in makes of ui but that are keys of their own (an
+// id, an address, a graphical or terminal interface); "id" is two slips off.
+constexpr std::string_view OwnKeys[] = {"uid", "uri", "gui", "tui"};
+
+// Whether key is ui with a letter put in, doubled, dropped, swapped with
+// the other or slipped, in any case.
 bool IsMisspeltUi(std::string_view key) {
-    // Compared in lower case, so that "UJ" is ui misspelt too.
-    auto sameInLowerCase = [](char keyByte, char slip) {
-        return (keyByte >= 'A' && keyByte <= 'Z' ? static_cast<char>(keyByte - 'A' + 'a') : keyByte) == slip;
-    };
-    return std::any_of(std::begin(MisspeltUi), std::end(MisspeltUi), [&](std::string_view slip) {
-        return std::equal(key.begin(), key.end(), slip.begin(), slip.end(), sameInLowerCase);
-    });
+    if (key.empty() || key.size() > 3) return false;
+    char lower[3];
+    std::transform(key.begin(), key.end(), lower, [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    std::string_view k(lower, key.size());
+    if (k == "u" || k == "i" || k == "iu") return true;
+    if (k[0] == 'u' && std::ranges::find(SlipsOfI, k.substr(1)) != std::end(SlipsOfI)) return true;
+    if (k.back() == 'i' && std::ranges::find(SlipsOfU, k.substr(0, k.size() - 1)) != std::end(SlipsOfU)) return true;
+    bool letters = std::all_of(k.begin(), k.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    bool putIn = k.size() == 3 && (k.substr(1) == "ui" || k.substr(0, 2) == "ui" || (k[0] == 'u' && k[2] == 'i'));
+    return letters && putIn && std::ranges::find(OwnKeys, k) == std::end(OwnKeys);
+}
+
+// How many bytes the options written before a ui key take, as in
+// required,ui:"a": none where the key is not of that shape.
+std::size_t OptionsBeforeUi(std::string_view key) {
+    std::size_t options = key.size() - std::min<std::size_t>(key.size(), 3);
+    return options > 0 && key.ends_with(",ui") && key[0] != ',' && IsPlainOptions(key.substr(0, options)) ? options : 0;
 }
 
 bool IsUiOrMisspelt(std::string_view key) {
@@ -99,6 +112,15 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
                          key, found);
     }
     if (uiFound) return {};
+    if (std::size_t options = OptionsBeforeUi(key)) {
+        // They go at the end of ui's value, which the key is followed by.
+        std::string_view rest = tag.substr(begin);
+        RawTagEntry entry;
+        Failure failure;
+        if (platform::NextRawTagEntry(&rest, &entry, &failure) != Next::Got || entry.Body.empty()) return {};
+        std::size_t close = OffsetIn(tag, entry.Body) + entry.Body.size();
+        return Replacing(Hint::OptionsAfterQuote, begin, close, {"ui:\"", entry.Body, ",", key.substr(0, options)});
+    }
     if (IsUiInAnyCase(key) && key != "ui") return Replacing(Hint::KeyInOtherCase, begin, end, {"ui"}, key);
     if (IsMisspeltUi(key)) return Replacing(Hint::KeyMisspelt, begin, end, {"ui"}, key);
     return {};
@@ -108,7 +130,8 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
 bool IsUiCandidate(std::string_view key) {
     Hint kind = Hint::None;
     char32_t found = 0;
-    return IsUiOrMisspelt(WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found));
+    return IsUiOrMisspelt(WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found)) ||
+           OptionsBeforeUi(key) > 0;
 }
 
 // Whether the key, without all but ASCII letters and digits at its ends,
@@ -164,8 +187,7 @@ std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
     std::size_t begin = OffsetIn(tag, key);
     std::string_view options = key.substr(0, optionsEnd);
-    bool plain = std::all_of(options.begin(), options.end(), [](char c) { return c == ',' || IsPlainKey({&c, 1}); });
-    if (begin == 0 || tag[begin - 1] != '"' || key[0] != ',' || !plain ||
+    if (begin == 0 || tag[begin - 1] != '"' || key[0] != ',' || !IsPlainOptions(options) ||
         options.find_first_not_of(',') == std::string_view::npos) {
         return {};
     }

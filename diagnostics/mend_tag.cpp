@@ -26,21 +26,31 @@ std::string_view HintText(Hint hint) {
         case Hint::SemicolonBetweenEntries: return "entries are separated by spaces, not semicolons";
         case Hint::TabBetweenEntries: return "put a space in place of the tab";
         case Hint::OptionsAfterQuote: return "write the options inside the double quotes";
+        case Hint::DoubledQuote: return "close the value with one double quote";
+        case Hint::StraySingleQuote: return "delete the single quote after the value";
         case Hint::EqualsForColon: return "a colon, not an equals sign, stands between a key and its value";
         case Hint::EqualsAndSpacesForColon:
             return "a colon, with no space around it, stands between a key and its value";
+        case Hint::DotForColon: return "a colon, not a dot, stands between a key and its value";
         case Hint::LookAlikeColon: return "put a plain colon in place of {char}";
         case Hint::MissingColon: return "write a colon between the key and its value";
         case Hint::DoubledColon: return "write one colon after the key";
         case Hint::SpaceBeforeColon: return "write the colon right after the key";
         case Hint::SpaceAfterColon: return "write the value right after the colon";
         case Hint::SpacesAroundColon: return "write the colon right after the key, and the value right after the colon";
+        case Hint::QuoteBeforeColon: return "write the colon before the double quote";
+        case Hint::QuotedEntry: return "put the double quotes around the value alone";
         case Hint::StraightQuotes: return "write the value in straight double quotes";
         case Hint::UnquotedValue: return "write the value in double quotes";
         case Hint::EscapedQuotes: return "write the double quotes without backslashes";
+        case Hint::OptionAsName: return "{key} is an option, not a name: write it after a comma, in double quotes";
         case Hint::MissingClosingQuote: return "close the value of {key} with a double quote";
+        case Hint::MovedClosingQuote: return "close the value of {key} before the next entry, not after it";
+        case Hint::KeyInsideValue: return "write the key {key} once, not again inside its value";
         case Hint::BackquoteEndsTag:
             return "the backquote before the value ends the tag, so write the value in double quotes";
+        case Hint::UnknownEscape: return R"(write \\ for a backslash that starts no escape)";
+        case Hint::EscapedSlash: return "a slash needs no backslash";
         case Hint::UiInsideValue: return "write ui as an entry of its own, not inside the value of {key}";
         case Hint::KeyBehindSpace: return "{char} is not a plain space, so the key is {key}";
         case Hint::KeyInOtherCase: return "write the key {key} in lower case";
@@ -59,16 +69,18 @@ std::string_view HintText(Hint hint) {
 // is no longer the line's.
 Mend FindMend(const Failure& failure, std::string_view tag, std::string_view afterTag) {
     if (Mend open = MendValueLeftOpen(failure, tag); open.Kind != Hint::None) return open;
+    if (Mend repeated = MendKeyInsideValue(failure, tag); repeated.Kind != Hint::None) return repeated;
     std::string_view key = failure.Key;
     std::string_view at = failure.At;
     switch (RowOf(failure.Kind).Mend) {
         case Mends::None: return {};
-        case Mends::TabForSpace: return MendTab(tag, at);
+        case Mends::NoKey: return MendNoKey(tag, at);
         case Mends::NoColon: return MendNoColon(tag, key, at);
         case Mends::EndAfterKey: return MendEndAfterKey(tag, key);
         case Mends::EndAfterColon: return MendBackquotes(tag, afterTag);
         case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, at);
         case Mends::NoClosingQuote: return MendNoClosingQuote(tag, key, at);
+        case Mends::UnknownEscape: return MendUnknownEscape(tag, at);
         case Mends::MissingUi: return MendMissingUi(tag);
     }
     return {};

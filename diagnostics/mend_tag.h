@@ -22,19 +22,22 @@ namespace diagnostics {
 // The usual mistakes, as the tag reader meets them:
 //   - between entries: a comma or a semicolon, plain, full-width or of
 //     another script, or a tab, where a space belongs;
-//   - after a value: its options written after its closing quote,
-//     ui:"text",required;
+//   - after a value: its options after its closing quote, or in quotes of
+//     their own, ui:"text","required"; the quote doubled, or a single one;
 //   - between a key and its value: an equals sign, with spaces around it or
-//     not; a colon of another kind (U+FF1A); a second colon; no colon; a
-//     space before or after the colon;
-//   - around a value: quotes of another kind; no quotes, with options or
-//     not; no opening quote; quotes escaped as in a Go string; backquotes,
-//     which end the tag; no closing quote, at the end of the tag or before
-//     the next key, or a closing quote of another kind there;
-//   - in a tag without a ui entry: ui in another case, misspelt, doubled,
-//     with a letter dropped, split by a space or behind a space of another
-//     kind; ui written inside another entry's value; or else a ui entry
-//     added, where no key or value looks like ui.
+//     not; a dot or a colon of another kind; a second colon; no colon; a
+//     space before or after the colon; the colon after the opening quote;
+//   - around a value: quotes of another kind, or around the whole entry or
+//     its key; no quotes, omitempty alone then an option; no opening quote;
+//     quotes escaped as in a Go string; backquotes, which end the tag; no
+//     closing quote, at the end of the tag or before the next key, or moved
+//     after that entry; the key again inside the value;
+//   - in a value: the escapes of a pattern, \d, or of JSON, \/;
+//   - in a tag without a ui entry: ui in another case, misspelt, with a
+//     letter put in or dropped, split by a space or behind a space of
+//     another kind; ui written inside another entry's value, or options
+//     before its key; or else a ui entry added, where no key or value looks
+//     like ui.
 void MendTag(const platform::Failure& failure, TextLine* help);
 
 }  // namespace diagnostics

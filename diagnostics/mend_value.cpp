@@ -1,7 +1,8 @@
 // The mends around a tag's values: the colon between a key and its value,
-// and the quotes around the value.
+// the quotes around the value, and its escapes.
 
 #include <algorithm>
+#include <string>
 
 #include "diagnostics/mend.h"
 #include "diagnostics/tag_syntax.h"
@@ -10,6 +11,11 @@
 namespace diagnostics {
 
 namespace {
+
+// Whether at is the end of tag or a space there: where an entry may end.
+bool EndsEntry(std::string_view tag, std::size_t at) {
+    return at >= tag.size() || tag[at] == ' ';
+}
 
 // An equals sign for the colon, with spaces around it or not, from the
 // end of the key on: ui="text", ui = "text", ui=text.
@@ -36,6 +42,57 @@ Mend MendColonInKey(std::string_view tag, std::string_view key) {
         at += c.Length;
     }
     return {};
+}
+
+// A dot for the colon, the one dot of a plain key: ui.text, json."name".
+Mend MendDotForColon(std::string_view tag, std::string_view key) {
+    std::size_t dot = key.find('.');
+    if (dot == 0 || std::count(key.begin(), key.end(), '.') != 1 || !IsPlainKey(key)) return {};
+    std::size_t at = OffsetIn(tag, key) + dot;
+    return Replacing(Hint::DotForColon, at, at + 1, {":"});
+}
+
+// A quote after a value's closing one, before a space or the end of the
+// tag: json:"name"", json:"name"'.
+Mend MendStrayQuote(std::string_view tag, std::size_t at) {
+    if (at == 0 || at >= tag.size() || tag[at - 1] != '"' || !EndsEntry(tag, at + 1)) return {};
+    if (tag[at] != '"' && tag[at] != '\'') return {};
+    return Replacing(tag[at] == '"' ? Hint::DoubledQuote : Hint::StraySingleQuote, at, at + 1, {});
+}
+
+// A key that a slip made, before the tag's end or the next entry: a single
+// quote left after a value, or a key and its value with a dot for the colon.
+Mend MendSlipMadeKey(std::string_view tag, std::string_view key) {
+    std::size_t next = AfterSpaces(tag, OffsetIn(tag, key) + key.size());
+    if (next < tag.size() && PlainKeyWithColonAt(tag, next).empty()) return {};
+    return key == "'" ? MendStrayQuote(tag, OffsetIn(tag, key)) : MendDotForColon(tag, key);
+}
+
+// An option in double quotes of its own after a value's closing quote and
+// a comma: json:"source","omitempty".
+Mend MendQuotedOption(std::string_view tag, std::size_t comma) {
+    std::size_t close = tag.find('"', comma + 2);
+    if (comma == 0 || tag[comma - 1] != '"' || close == std::string_view::npos || !EndsEntry(tag, close + 1)) return {};
+    if (close == comma + 2 || !IsPlainOptions(tag.substr(comma + 2, close - comma - 2))) return {};
+    return Replacing(Hint::OptionsAfterQuote, comma - 1, comma + 2, {","});
+}
+
+// An entry in double quotes, whole or its key alone, from the quote on:
+// "json:id,omitempty", "desc": "text".
+Mend MendQuotedEntry(std::string_view tag, std::size_t quote) {
+    if (tag[quote] != '"' || (quote > 0 && tag[quote - 1] != ' ')) return {};
+    std::size_t keyStart = quote + 1;
+    std::string_view key = PlainKeyWithColonAt(tag, keyStart);
+    if (key.empty()) {
+        std::size_t close = tag.find("\":", keyStart);
+        if (close == std::string_view::npos || !IsPlainKey(tag.substr(keyStart, close - keyStart))) return {};
+        return Replacing(Hint::QuotedEntry, quote, close + 1, {tag.substr(keyStart, close - keyStart)});
+    }
+    // The value runs to the closing quote, holding no space and no escape.
+    std::size_t value = keyStart + key.size() + 1;
+    std::size_t end = tag.find_first_of(" \"\\", value);
+    if (end == std::string_view::npos || tag[end] != '"' || !EndsEntry(tag, end + 1)) return {};
+    return Replacing(Hint::QuotedEntry, quote, value, {key, ":\""});
 }
 
 // A key split by a space: "u i" in u i:"text".
@@ -91,8 +148,13 @@ Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
     return {};
 }
 
+// Options that people write where a name belongs, which an unquoted value
+// holding one alone means as an option.
+constexpr std::string_view OptionWords[] = {"omitempty", "omitzero"};
+
 // A value without quotes, up to the next space: ui:text, ui:text,required,
-// or one whose opening quote alone is missing, ui:text".
+// or one whose opening quote alone is missing, ui:text"; an option alone
+// takes the comma before it, json:",omitempty".
 Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     std::size_t end = std::min(tag.find(' ', value), tag.size());
     std::string_view text = tag.substr(value, end - value);
@@ -103,11 +165,16 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     }
     for (std::size_t at = 0; at < text.size();) {
         Character c = FrontCharacter(text.substr(at));
-        if (IsQuoteLike(c.Value) || c.Value == '\\' || c.Value == '=') return {};
+        // ui:=text may be an equals sign for the colon as well.
+        if (IsQuoteLike(c.Value) || c.Value == '\\' || (c.Value == '=' && at == 0)) return {};
         // A mark that combines would sit on the opening quote.
         if (at == 0 && platform::ColumnWidth(c.Value) == 0) return {};
         at += c.Length;
     }
+    if (HoldsUiOption(text)) return {};
+    std::string_view first = text.substr(0, text.find(','));
+    if (std::ranges::find(OptionWords, first) != std::end(OptionWords))
+        return Replacing(Hint::OptionAsName, value, end, {"\",", text, "\""}, first);
     return Replacing(Hint::UnquotedValue, value, end, {"\"", text, "\""});
 }
 
@@ -125,14 +192,19 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     std::size_t separators = LeadingSeparators(key, &separator);
     bool space = at[0] == ' ';
     if (separators == key.size() && (space || at[0] == '\t')) return Replacing(separator, begin, end, {});
+    if (key == "," && at[0] == '"') return MendQuotedOption(tag, begin);
     if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
     if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
-    if (at[0] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, end, {":"}) : Mend();
+    if (at[0] == '"' && IsPlainKey(key)) {
+        if (tag.substr(end, 2) == "\":") return Replacing(Hint::QuoteBeforeColon, end, end + 2, {":\""});
+        Mend dot = key.back() == '.' ? MendDotForColon(tag, key) : Mend();
+        return dot.Kind != Hint::None ? dot : Replacing(Hint::MissingColon, end, end, {":"});
+    }
     std::size_t next = tag.find_first_not_of(' ', end);
     if (!space || next == std::string_view::npos) return {};
     if (tag[next] == '=') return MendEqualsSign(tag, end);
     if (tag[next] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, next, {":"}) : Mend();
-    if (tag[next] != ':') return MendSplitKey(tag, key, at);
+    if (tag[next] != ':') return key == "u" ? MendSplitKey(tag, key, at) : MendSlipMadeKey(tag, key);
     std::size_t value = tag.find_first_not_of(' ', next + 1);
     if (value == std::string_view::npos) return {};
     return Replacing(value > next + 1 ? Hint::SpacesAroundColon : Hint::SpaceBeforeColon, end, value, {":"});
@@ -143,7 +215,8 @@ Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
     std::size_t separators = LeadingSeparators(key, &separator);
     if (separators == key.size()) return Replacing(separator, OffsetIn(tag, key), tag.size(), {});
     if (separators > 0) return MendOptionsAfterQuote(tag, key, key.size());
-    return MendColonInKey(tag, key);
+    if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
+    return MendSlipMadeKey(tag, key);
 }
 
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
@@ -190,9 +263,28 @@ Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
                      {"\"", afterTag.substr(0, valueEnd), "\"", afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1)});
 }
 
-Mend MendTab(std::string_view tag, std::string_view at) {
-    if (at.substr(0, 1) != "\t") return {};
-    return Replacing(Hint::TabBetweenEntries, OffsetIn(tag, at), OffsetIn(tag, at) + 1, {" "});
+Mend MendNoKey(std::string_view tag, std::string_view at) {
+    std::size_t begin = OffsetIn(tag, at);
+    if (at.substr(0, 1) == "\t") return Replacing(Hint::TabBetweenEntries, begin, begin + 1, {" "});
+    return begin > 0 && tag[begin - 1] == '"' ? MendStrayQuote(tag, begin) : MendQuotedEntry(tag, begin);
+}
+
+Mend MendUnknownEscape(std::string_view tag, std::string_view at) {
+    // What follows the backslash where a value is a regular expression,
+    // whose backslash is meant as it is: \d, \., \(.
+    constexpr std::string_view RegexEscapes = "dDsSwWB.+*?()[]{}|^$";
+    std::size_t begin = OffsetIn(tag, at);
+    // JSON escapes a slash, which needs none.
+    if (at == "\\/") return Replacing(Hint::EscapedSlash, begin, begin + 1, {});
+    if (at.size() != 2 || RegexEscapes.find(at[1]) == std::string_view::npos) return {};
+    return Replacing(Hint::UnknownEscape, begin, begin + 1, {"\\\\"});
+}
+
+Mend MendKeyInsideValue(const platform::Failure& failure, std::string_view tag) {
+    platform::RawTagEntry entry;
+    if (!FindEntryBefore(tag, failure, &entry) || entry.Body != std::string(entry.Key) + ":") return {};
+    std::size_t body = OffsetIn(tag, entry.Body);
+    return Replacing(Hint::KeyInsideValue, body, body + entry.Body.size() + 1, {}, entry.Key);
 }
 
 Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag) {
@@ -200,6 +292,11 @@ Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag) {
     if (!FindValueLeftOpen(tag, failure, &open)) return {};
     std::size_t gap = OffsetIn(tag, open.Gap);
     if (!open.Gap.empty()) return Replacing(Hint::StraightQuotes, gap, gap + open.Gap.size(), {"\""});
+    // The quote meant there stands after the next entry: json:"a yaml:"b"".
+    std::size_t moved = OffsetIn(tag, open.Rest);
+    if (MendStrayQuote(tag, moved).Kind == Hint::DoubledQuote) {
+        return Replacing(Hint::MovedClosingQuote, gap, moved + 1, {"\"", tag.substr(gap, moved - gap)}, open.Key);
+    }
     return Replacing(Hint::MissingClosingQuote, gap, gap, {"\""}, open.Key);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/struct_tag.h"
 #include "platform/unicode.h"
 
 namespace diagnostics {
@@ -89,31 +88,45 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
     return last + FrontCharacter(*place).Length == text.size();
 }
 
-bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, OpenValue* found) {
+bool HoldsUiOption(std::string_view text) {
+    return text.starts_with("ui=") || text.find(",ui=") != std::string_view::npos;
+}
+
+bool IsPlainOptions(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsPlainKeyByte(c) || c == ',' || c == '='; }) &&
+           !HoldsUiOption(text);
+}
+
+bool FindEntryBefore(std::string_view tag, const platform::Failure& failure, platform::RawTagEntry* entry) {
     const char* fault = failure.Key.empty() ? failure.At.data() : failure.Key.data();
     std::less_equal<const char*> notAfter;
     if (tag.empty() || !notAfter(tag.data(), fault) || !notAfter(fault, tag.data() + tag.size())) return false;
     std::string_view rest = tag;
-    platform::RawTagEntry entry;
     platform::Failure ignored;
-    while (rest.data() < fault && platform::NextRawTagEntry(&rest, &entry, &ignored) == platform::Next::Got) {
-        if (rest.data() != fault) continue;
-        // The value ends with " KEY:", after something that is not a space.
-        std::string_view body = entry.Body;
-        std::size_t space = body.empty() || body.back() != ':' ? std::string_view::npos : body.rfind(' ');
-        if (space == std::string_view::npos) return false;
-        std::string_view next = PlainKeyWithColonAt(body, space + 1);
-        std::size_t end = body.find_last_not_of(' ', space);
-        if (next.empty() || next.size() != body.size() - space - 2 || end == std::string_view::npos) return false;
-        std::string_view fromNext = tag.substr(OffsetIn(tag, next));
-        platform::RawTagEntry nextEntry;
-        if (platform::NextRawTagEntry(&fromNext, &nextEntry, &ignored) != platform::Next::Got) return false;
-        std::string_view gap;
-        if (!FindClosingQuotePlace(body.substr(0, end + 1), &gap)) return false;
-        *found = {entry.Key, gap, next};
-        return true;
+    while (rest.data() < fault && platform::NextRawTagEntry(&rest, entry, &ignored) == platform::Next::Got) {
+        if (rest.data() == fault) return true;
     }
     return false;
+}
+
+bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, OpenValue* found) {
+    platform::RawTagEntry entry;
+    if (!FindEntryBefore(tag, failure, &entry)) return false;
+    // The value ends with " KEY:", after something that is not a space.
+    std::string_view body = entry.Body;
+    std::size_t space = body.empty() || body.back() != ':' ? std::string_view::npos : body.rfind(' ');
+    if (space == std::string_view::npos) return false;
+    std::string_view next = PlainKeyWithColonAt(body, space + 1);
+    std::size_t end = body.find_last_not_of(' ', space);
+    if (next.empty() || next.size() != body.size() - space - 2 || end == std::string_view::npos) return false;
+    std::string_view fromNext = tag.substr(OffsetIn(tag, next));
+    platform::RawTagEntry nextEntry;
+    platform::Failure ignored;
+    if (platform::NextRawTagEntry(&fromNext, &nextEntry, &ignored) != platform::Next::Got) return false;
+    std::string_view gap;
+    if (!FindClosingQuotePlace(body.substr(0, end + 1), &gap)) return false;
+    *found = {entry.Key, gap, next, fromNext};
+    return true;
 }
 
 bool ShowsAsItIs(std::string_view bytes) {

@@ -6,6 +6,7 @@
 
 #include "diagnostics/text_line.h"
 #include "platform/failure.h"
+#include "platform/struct_tag.h"
 
 namespace diagnostics {
 
@@ -101,6 +102,14 @@ bool HoldsSpacedKey(std::string_view text);
 // Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
 
+// Whether text holds an option named ui, at its start or after a comma:
+// ui=x there is a ui entry with an equals sign for its colon.
+bool HoldsUiOption(std::string_view text);
+
+// Whether text is options as people write them, none named ui: plain keys,
+// commas and equals signs.
+bool IsPlainOptions(std::string_view text);
+
 // Where the closing double quote of a value belongs after its text: in
 // place of the quote of another kind that ends it, unless that one closes a
 // pair of the text's own, as in label=“Name”, or else, as an empty view,
@@ -117,7 +126,12 @@ struct OpenValue {
     // ends with, or none, after its text.
     std::string_view Gap;
     std::string_view NextKey;  // the key that the value ends with: json
+    std::string_view Rest;     // what follows that key's entry
 };
+
+// Sets *entry to the entry of tag that ends where the fault of failure
+// starts, at its key or, where there is none, at the byte at fault.
+bool FindEntryBefore(std::string_view tag, const platform::Failure& failure, platform::RawTagEntry* entry);
 
 // Finds the value left open before the fault of failure in tag: the entry
 // before the fault's key (or the byte at fault, where there is no key) is

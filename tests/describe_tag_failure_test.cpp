@@ -59,6 +59,10 @@ TEST(DescribeTagFailure, NamesCharactersAndQuotesKeys) {
         {"A int `ui:\u00a0\"x\"`", "the value of \"ui\" must be in double quotes, found U+00A0"},
         // A mark that combines would sit on what stands before it.
         {"A int `ui:\u0301x`", "the value of \"ui\" must be in double quotes, found U+0301"},
+        // DEL is a control byte, like those below the space.
+        {"A int `json:\"a\" \x7fui:\"b\"`",
+         "expected the key of an entry, found the control byte \\x7f: each entry is key:\"value\", and entries are "
+         "separated by spaces"},
         // A byte that starts no valid character stays a byte.
         {"A int `ui:\xe2\x80x`", "the value of \"ui\" must be in double quotes, found the byte \\xe2"},
         // Keys are quoted, with a backslash doubled and invalid bytes escaped.
@@ -159,6 +163,7 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         // ui behind or before another space, in another case, misspelt.
         {"A int `\u200bui:\"x\"`", "U+200B is not a plain space, so the key is \"\\u200bui\": `ui:\"x\"`", "[]\n"},
         {"A int `ui\u3000:\"x\"`", "U+3000 is not a plain space, so the key is \"ui\\u3000\": `ui:\"x\"`", "[]\n"},
+        {"A int `\u200dui:\"x\"`", "U+200D is not a plain space, so the key is \"\\u200dui\": `ui:\"x\"`", "[]\n"},
         {"A int `uI:\"x\"`", "write the key \"uI\" in lower case: `ui:\"x\"`", "[]\n"},
         {"A int `UJ:\"x\"`", "\"UJ\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
         {"A int `\xc3\xbci:\"x\"`", "\"\xc3\xbci\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
@@ -185,10 +190,14 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
          "[]\n"},
         {"A int `json:\"a\"\uff0c`",
          "entries are separated by spaces, not commas; add a ui entry: `json:\"a\" ui:\"text\"`", "[]\n"},
+        {"A int `json:\"a\"\u060cui:\"x\"`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"x\"`",
+         "[]\n"},
         // Other look-alike colons.
         {"A int `ui\u2236\"x,y\"`", "put a plain colon in place of U+2236: `ui:\"x,y\"`", "[y]\n"},
+        {"A int `ui\ufe55\"x\"`", "put a plain colon in place of U+FE55: `ui:\"x\"`", "[]\n"},
         {"A int `ui\ua789\"x\"`", "put a plain colon in place of U+A789: `ui:\"x\"`", "[]\n"},
-        // The other doubled and dropped letters.
+        // The other slips of a finger, doubled and dropped letters.
+        {"A int `uo:\"x\"`", "\"uo\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
         {"A int `uui:\"x\"`", "\"uui\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
         {"A int `I:\"x\"`", "\"I\" looks like \"ui\" misspelt: `ui:\"x\"`", "[]\n"},
         // A key behind another space, not ui, is mended too once ui reads.
@@ -196,6 +205,11 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
          "write the value in straight double quotes; U+00A0 is not a plain space, so the key is \"\\u00a0xml\": "
          "`ui:\"a\" json:\"b\" xml:\"c\" x:\"d\"`",
          "[]\n"},
+        // Once ui reads, a key in another case or misspelt is another key.
+        {"A int `json:\"a\"\tui:\"b\" Ui:\"c\"`", "put a space in place of the tab: `json:\"a\" ui:\"b\" Ui:\"c\"`",
+         "[]\n"},
+        // A key of separators alone is no ui misspelt, and a ui entry is added.
+        {"A int `json:\"a\" ,:\"b\"`", "add a ui entry: `json:\"a\" ,:\"b\" ui:\"text\"`", "[]\n"},
         // Keys near ui that are keys of their own are kept.
         {"A int `uri:\"id\" di:\"1\"`", "add a ui entry: `uri:\"id\" di:\"1\" ui:\"text\"`", "[]\n"},
         {"A int `json:\"a\"   `", "add a ui entry: `json:\"a\" ui:\"text\"`", "[]\n"},
@@ -217,6 +231,7 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         // No hint where the place of a missing quote is not sure.
         {"A int `ui:\"`", "", ""},
         {"A int `ui:\"C:\\`", "", ""},
+        {"A int `ui:\"C:\\\\`", "", ""},
         {"A int `ui:\"text\u201d,required`", "", ""},
         {"A int `ui:\"a\u201cb json:\"x\"`", "", ""},
         // No hint for a value without quotes that holds quotes, an escape or
@@ -229,12 +244,40 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         // before a word that is no entry.
         {"A int `ui:\"text\" ,required`", "", ""},
         {"A int `json:\"a\", omitempty`", "", ""},
+        // A dot is taken for the colon only in a key of one dot before the
+        // tag's end, the next entry or the value's quote.
+        {"A int `ui:\"t\" a.b :\"x\"`", "write the colon right after the key: `ui:\"t\" a.b:\"x\"`", "[]\n"},
+        {"A int `a.b.\"x\" ui:\"t\"`", "write a colon between the key and its value: `a.b.:\"x\" ui:\"t\"`", "[]\n"},
+        {"A int `ui:\"t\" a.b .\"x\"`", "", ""},
+        // No hint for an equals sign or a colon of another kind after a key
+        // that is not plain.
+        {"A int `json:\"a\" x/y=\"b\" ui:\"c\"`", "", ""},
         // No hint where a key looks like ui made by a mistake of no rule.
         {"A int `'ui':\"text\"`", "", ""},
         {"A int `ui-:\"text\"`", "", ""},
         // No hint where two keys could each be the ui entry meant.
         {"A int `Ui:\"a\" UI:\"b\"`", "", ""},
         {"A int `iu:\"a\" json:\"b\",ui:\"c\"`", "", ""},
+    });
+}
+
+TEST(DescribeTagFailure, MendsAtMostSixteenMistakesOfAtMostThreeKinds) {
+    // ui:"x" and then count entries, each after a tab: as many mends.
+    auto afterTabs = [](int count, const std::string& separator) {
+        std::string tag = "ui:\"x\"";
+        for (int i = 0; i < count; ++i) tag += separator + "k:\"v\"";
+        return tag;
+    };
+    ExpectHints({
+        {"A int `" + afterTabs(16, "\t") + "`", "put a space in place of the tab: `" + afterTabs(16, " ") + "`",
+         "[]\n"},
+        {"A int `" + afterTabs(17, "\t") + "`", "", ""},
+        // Three kinds are named; a fourth is one too many.
+        {"A int `a=\"1\",b:\"2\";ui:\"x\"`",
+         "a colon, not an equals sign, stands between a key and its value; entries are separated by spaces, not "
+         "commas; entries are separated by spaces, not semicolons: `a:\"1\" b:\"2\" ui:\"x\"`",
+         "[]\n"},
+        {"A int `a=\"1\",b:\"2\";c:\"3\"\tui:\"x\"`", "", ""},
     });
 }
 

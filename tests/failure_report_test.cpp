@@ -179,6 +179,95 @@ TEST(FailureReport, GivesAHelpLineForAUsualMistake) {
     });
 }
 
+// The slips that tags in real code show, each in the ui entry itself and in
+// another entry before a good ui entry, with the tag mended; and the shapes
+// next to them that get no help, or another, as they are not the slip.
+TEST(FailureReport, MendsTheSlipsOfRealTags) {
+    ExpectHelp({
+        // A closing quote doubled, or a single quote after it.
+        {"a doubled closing quote", "\tA int `ui:\"text,required\"\"`", "[required]\n"},
+        {"a doubled closing quote before ui", "\tName string `json:\"name\"\" ui:\"text,x\"`", "[x]\n"},
+        {"a doubled closing quote, no ui entry", "\tName string `json:\"name\"\"`", "[]\n"},
+        {"a single quote after the value", "\tA int `ui:\"text,x\"'`", "[x]\n"},
+        {"a single quote after the value before ui", "\tName string `json:\"name\"' ui:\"text,x\"`", "[x]\n"},
+        {"no hint: a doubled quote before more of the value", "\tA int `json:\"a\"\"b\" ui:\"text\"`", ""},
+        // Equals signs in a value without quotes, or in options.
+        {"a value without quotes that holds an equals sign", "\tA int `ui:number,min=0`", "[min=0]\n"},
+        {"a space after the colon, and a value with an equals sign", "\tA int `ui: number,min=0`", "[min=0]\n"},
+        {"options with an equals sign after the closing quote", "\tA int `ui:\"number\",min=0,max=9`",
+         "[min=0 max=9]\n"},
+        {"options with an equals sign after the quote, before ui", "\tA int `json:\"a\",min=0 ui:\"text,x\"`", "[x]\n"},
+        {"a value with an equals sign without quotes, before ui", "\tA int `xml:a=b ui:\"text,x\"`", "[x]\n"},
+        {"no hint: an option named ui after the closing quote", "\tA int `json:\"a\",ui=text`", ""},
+        {"no hint: an option named ui in a value without quotes", "\tA int `json:name,ui=text`", ""},
+        // The closing quote put after the next entry.
+        {"the closing quote after the next entry", "\tA int `ui:\"text,x json:\"a\"\"`", "[x]\n"},
+        {"the closing quote after the next entry, before ui",
+         "\tKind string `json:\"kind,omitempty yaml:\"kind,omitempty\"\" ui:\"text,x\"`", "[x]\n"},
+        {"the closing quote after the next entry, no ui entry",
+         "\tKind string `json:\"kind,omitempty yaml:\"kind,omitempty\"\"`", "[]\n"},
+        {"the closing quote after the next entry, a comma before it",
+         "\tCode string `json:\"code, orm:\"column(code)\"\"`", "[]\n"},
+        // An option in double quotes of its own.
+        {"an option in quotes of its own", "\tA int `ui:\"text\",\"required\"`", "[required]\n"},
+        {"an option in quotes of its own before ui", "\tA int `json:\"source\",\"omitempty\" ui:\"text,x\"`", "[x]\n"},
+        {"no hint: an entry in quotes after a comma", "\tA int `json:\"a\",\"ui:text\"`", ""},
+        // The whole entry in quotes, or its key.
+        {"the whole entry in quotes", "\tA int `\"ui:text,x\"`", "[x]\n"},
+        {"the whole entry in quotes before ui", "\tID int `\"json:id,omitempty\" ui:\"text,x\"`", "[x]\n"},
+        {"the key in quotes, as in JSON", "\tA int `\"ui\": \"text,x\"`", "[x]\n"},
+        {"the key in quotes, as in JSON, before ui", "\tA int `\"desc\": \"text\" ui:\"text,x\"`", "[x]\n"},
+        {"no hint: an entry in quotes whose value holds a space", "\tA int `\"json:a b\" ui:\"text\"`", ""},
+        // The key written again inside its value.
+        {"the key again inside its value", "\tA int `ui:\"ui:\"text,x\"`", "[x]\n"},
+        {"the key again inside its value, before ui", "\tName string `json:\"json:\"name\" ui:\"text,x\"`", "[x]\n"},
+        // A dot for the colon.
+        {"a dot for the colon", "\tA int `ui.text`", "[]\n"},
+        {"a dot for the colon before ui", "\tName string `json.name ui:\"text,x\"`", "[x]\n"},
+        {"a dot for the colon before a quoted value", "\tName string `json.\"name\" ui:\"text,x\"`", "[x]\n"},
+        {"no hint: a key with two dots", "\tA int `a.b.c ui:\"text\"`", ""},
+        // Escapes that Go does not know.
+        {"a backslash of a regular expression", "\tA int `ui:\"text,pattern=^\\d+\\.\\d+$\"`",
+         "[pattern=^\\d+\\.\\d+$]\n"},
+        {"a backslash of a regular expression before ui", "\tA int `valid:\"\\w+\" ui:\"text,x\"`", "[x]\n"},
+        {"an escaped slash", "\tA int `ui:\"text,url=a\\/b\"`", "[url=a/b]\n"},
+        {"an escaped slash before ui", "\tA int `json:\"a\\/b\" ui:\"text,x\"`", "[x]\n"},
+        {"no hint: a backslash before a letter that no pattern escapes", "\tA int `ui:\"text,\\q\"`", ""},
+        // The quote and the colon swapped.
+        {"the quote before the colon", "\tA int `ui\":text,x\"`", "[x]\n"},
+        {"the quote before the colon before ui", "\tTTL int `yaml\":ttl\" ui:\"text,x\"`", "[x]\n"},
+        {"the quote before the colon, no ui entry", "\tTTL int `yaml\":ttl\"`", "[]\n"},
+        // omitempty is an option, never a name.
+        {"omitempty without quotes", "\tA int `json:omitempty`", "[]\n"},
+        {"omitempty and another option without quotes, before ui", "\tA int `json:omitempty,string ui:\"text,x\"`",
+         "[x]\n"},
+        {"omitempty after the name's closing quote, before ui", "\tA int `json:\"a\",omitempty ui:\"text,x\"`",
+         "[x]\n"},
+        // ui misspelt by a letter put in, in any case; keys of their own are kept.
+        {"a letter put in ui", "\tA int `uai:\"text,x\"`", "[x]\n"},
+        {"a letter put in ui, after another entry", "\tA int `json:\"a\" UAI:\"text,x\"`", "[x]\n"},
+        {"a letter put before ui", "\tA int `xui:\"text,x\"`", "[x]\n"},
+        {"a letter put after ui", "\tA int `uix:\"text,x\"`", "[x]\n"},
+        {"uid is a key of its own", "\tID int `uid:\"1\"`", "[]\n"},
+        {"gui is a key of its own", "\tA int `gui:\"x\"`", "[]\n"},
+        // Options written before the ui key read with the ui entry there.
+        {"an option before the ui key", "\tA int `required,ui:\"text\"`", "[required]\n"},
+        {"options before the ui key, after another entry", "\tA int `json:\"x\" min=0,ui:\"number\"`", "[min=0]\n"},
+        {"no hint: options before the ui key and another key like ui", "\tA int `required,ui:\"a\" iu:\"b\"`", ""},
+    });
+}
+
+TEST(FailureReport, SaysANoteOnTheLineWithEachDiagnosticAndARuleOnce) {
+    // Each line's last double quote is escaped, which its own diagnostic
+    // says; the escapes there are, a rule, are listed once.
+    ExpectReports({
+        {"two values whose last quote is escaped, then two unknown escapes",
+         report_cases::StructOf(
+             {"\tA int `ui:\"a\\\"`", "\tB int `ui:\"b\\\"`", "\tC int `ui:\"c\\q\"`", "\tD int `ui:\"d\\q\"`"}),
+         ""},
+    });
+}
+
 TEST(FailureReport, ShowsTheLineSafelyAndInLine) {
     const std::string wide = "\tName map[string]" + std::string(183, 'a') + " `json:\"x\"` " + std::string(200, 'b');
     // Letters with a mark that combines: 2 characters, 1 column.
