@@ -33,6 +33,8 @@ enum class StructNote : unsigned char {
     DeclaredAfter,
     OneMoreLikeIt,
     MoreLikeIt,
+    OneMoreWithoutHelp,
+    MoreWithoutHelp,
     NoneHasUi,
     NotClosed,
     CheckEndsAtReadFailure,
@@ -53,6 +55,8 @@ std::string_view NoteText(StructNote note) {
         case StructNote::DeclaredAfter: return "; `{line}` at line {count} comes after it";
         case StructNote::OneMoreLikeIt: return "1 more line has the same fault, with the same help:";
         case StructNote::MoreLikeIt: return "{count} more lines have the same fault, with the same help:";
+        case StructNote::OneMoreWithoutHelp: return "1 more line has the same fault:";
+        case StructNote::MoreWithoutHelp: return "{count} more lines have the same fault:";
         case StructNote::NoneHasUi: return "none of the {count} tagged fields of this struct has a ui entry";
         case StructNote::NotClosed: return "the file ends before the struct is closed";
         case StructNote::CheckEndsAtReadFailure:
@@ -162,7 +166,10 @@ void EmitLists(StructFaults* faults) {
         std::uint64_t count = same.Listed.size() + same.NotListed;
         if (count == 0) continue;
         TextLine text;
-        AppendNote(&text, count == 1 ? StructNote::OneMoreLikeIt : StructNote::MoreLikeIt, {.Count = count});
+        StructNote note = same.Help.empty()
+                              ? (count == 1 ? StructNote::OneMoreWithoutHelp : StructNote::MoreWithoutHelp)
+                              : (count == 1 ? StructNote::OneMoreLikeIt : StructNote::MoreLikeIt);
+        AppendNote(&text, note, {.Count = count});
         Report report;
         LayOutNote(faults->Path, same.Line, View(text), &report);
         constexpr std::size_t CountRoom = 64;  // for the line that counts the rest
@@ -197,7 +204,7 @@ StructFaults ReportFirstFault(std::string_view path, std::string_view line, std:
     if (header && !readOn) EmitHeaderNote(&faults, std::nullopt);
     faults.Holding = header && readOn;
     Diagnostic where = Describe(&faults, line, number, failure);
-    faults.Faults.push_back({failure.Kind, std::string(MistakeOf(where)), number, {}, 0});
+    faults.Faults.push_back({failure.Kind, std::string(failure.Key), std::string(MistakeOf(where)), number, {}, 0});
     EmitDiagnostic(&faults, where);
     return faults;
 }
@@ -216,7 +223,7 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
     Diagnostic where = Describe(faults, line, number, failure);
     std::string_view mistake = MistakeOf(where);
     auto same = std::find_if(faults->Faults.begin(), faults->Faults.end(), [&](const SameFault& shown) {
-        return shown.Kind == failure.Kind && shown.Help == mistake;
+        return shown.Kind == failure.Kind && shown.Key == failure.Key && shown.Help == mistake;
     });
     if (same != faults->Faults.end()) {
         if (same->Listed.size() == MostListed) return static_cast<void>(++same->NotListed);
@@ -224,7 +231,7 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
     }
     if (faults->Shown == FurtherShown) return static_cast<void>(++faults->NotShown);
     ++faults->Shown;
-    faults->Faults.push_back({failure.Kind, std::string(mistake), number, {}, 0});
+    faults->Faults.push_back({failure.Kind, std::string(failure.Key), std::string(mistake), number, {}, 0});
     EmitDiagnostic(faults, where);
 }
 

@@ -26,10 +26,12 @@ struct ListedLine {
     std::string Field;  // the field's name, the line's first word
 };
 
-// The faulty lines whose fault, and whose help, are those of a line shown
-// in full: they are listed after the search, with their numbers.
+// The faulty lines whose fault, in an entry of the same key, and whose
+// help are those of a line shown in full: they are listed after the search,
+// with their numbers.
 struct SameFault {
     platform::Fault Kind = platform::Fault::None;
+    std::string Key;
     std::string Help;  // what the help line says of the mistake, the mended tag left out
     std::uint64_t Line = 0;
     std::vector<ListedLine> Listed;

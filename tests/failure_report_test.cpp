@@ -259,11 +259,12 @@ TEST(FailureReport, MendsTheSlipsOfRealTags) {
 
 TEST(FailureReport, SaysANoteOnTheLineWithEachDiagnosticAndARuleOnce) {
     // Each line's last double quote is escaped, which its own diagnostic
-    // says; the escapes there are, a rule, are listed once.
+    // says; the escapes there are, a rule, are listed once. The entries'
+    // keys differ, so that no line is listed under another of its fault.
     ExpectReports({
         {"two values whose last quote is escaped, then two unknown escapes",
          report_cases::StructOf(
-             {"\tA int `ui:\"a\\\"`", "\tB int `ui:\"b\\\"`", "\tC int `ui:\"c\\q\"`", "\tD int `ui:\"d\\q\"`"}),
+             {"\tA int `ui:\"a\\\"`", "\tB int `json:\"b\\\"`", "\tC int `ui:\"c\\q\"`", "\tD int `json:\"d\\q\"`"}),
          ""},
     });
 }
