@@ -203,6 +203,9 @@ TEST(ReadWord, AtATerminalNothingIsAskedAgainAfterTheEndOrAFailure) {
         // input is not read again, even once it could give more.
         {"a hang-up in the first word", true, "Us", "models.go\n", "", "", "models.go\n"},
         {"a hang-up in the second word", true, "User mo", "", "User", "", ""},
+        // Nor are those of a word that the failure cuts in the middle of a
+        // character: the first two bytes of U+3000, a white space character.
+        {"a hang-up in the middle of a character", true, "User mo\xe3\x80", "", "User", "", ""},
     };
     for (const Session& c : cases) {
         int master = posix_openpt(O_RDWR | O_NOCTTY);
