@@ -18,6 +18,11 @@ inline const std::string Binary = UIFIELDS_BINARY;
 inline const std::string Emulator = UIFIELDS_EMULATOR;
 inline const std::string Fixtures = UIFIELDS_FIXTURES;
 
+// The example's models.go, and what a run asked for its User writes after
+// the prompt.
+inline const std::string Models = test_support::ReadWholeFile(Fixtures + "/models.go");
+inline const std::string TypicalOutput = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";
+
 // One run of the tool: the files in its working directory, its standard
 // input, and exactly what it must write and how it must end.
 struct Golden {
