@@ -18,7 +18,8 @@ bool Input(std::string* structName, std::string* path, platform::Failure* failur
     // At a terminal the rest of the typed line would go to the shell, which
     // would run it as a command once the tool ends; it is read and dropped.
     // Through a pipe or a file it is left for whatever reads on.
-    if (isatty(platform::StandardInput) == 1) platform::SkipRestOfLine(&reader, &unreported);
+    std::string dropped;
+    if (isatty(platform::StandardInput) == 1) platform::SkipRestOfLine(&reader, &dropped, &unreported);
     return true;
 }
 
