@@ -115,6 +115,13 @@ TEST(EndToEnd, GoldenRuns) {
          Prompt + "[{A B []}]\n",
          "",
          0},
+        // Quotes and backslashes are bytes of the path like any other.
+        {"quotes in the path",
+         {{"\"a\\b.go\"", "type User struct {\nA B\n}\n"}},
+         "User \"a\\b.go\"\n",
+         Prompt + "[{A B []}]\n",
+         "",
+         0},
         {"a path with a NUL byte",
          {{"a", "type User struct {\nA B\n}\n"}},
          "User a\0b\n"s,

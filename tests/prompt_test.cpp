@@ -1,12 +1,18 @@
-// Runs that answer the prompt at a terminal: a raw terminal's Enter ends
-// the words without a wait for a line feed.
+// Runs that answer the prompt with a usual mistake: the failed open's panic
+// line stays as it is, and notes after it say what was taken, through a
+// pipe from the words alone, at a terminal also from what followed them on
+// their line. A raw terminal's Enter ends the words without a wait for a
+// line feed. The whole standard error of each case that fails is its
+// golden file, in tests/golden/Prompt/.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "golden_file.h"
 #include "golden_run.h"
+#include "report_cases.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,6 +22,68 @@ using golden_run::Prompt;
 using golden_run::TerminalRun;
 using golden_run::TypicalOutput;
 using test_support::Escaped;
+
+struct Answered {
+    std::string Name;
+    std::string Stdin;
+    bool StdinClosed = false;
+};
+
+TEST(Prompt, TellsTheUsualMistakesOfAFailedOpen) {
+    const std::vector<Answered> cases = {
+        {"no words", ""},
+        {"white space only", " \n\t\n"},
+        {"standard input closed", "", true},
+        {"one word", "User\n"},
+        {"one word that could act on a terminal", "U\x1b]2;T\x07\n"},
+        {"a path that starts with a tilde", "User ~/models.go\n"},
+        {"a home folder by name", "User ~gopher/models.go\n"},
+        // The help line would not give these words to the tool as they are.
+        {"a tilde, and a path the shell would change", "User ~/$HOME.go\n"},
+        {"a tilde, and another after an equals sign", "User ~/a=~/b.go\n"},
+        {"a tilde, and a struct name the shell would change", "Us'er ~/models.go\n"},
+        {"a tilde and quotes", "User ~/'a.go'\n"},
+        {"a path in double quotes", "User \"My Go/models.go\"\n"},
+        {"a backslash before a space", "User My\\ Go/models.go\n"},
+        // Through a pipe nothing after the path is read: whether it was cut
+        // is not known, and not guessed.
+        {"a path cut at a space", "User My Go/models.go\n"},
+        {"a missing file", "User missing.go\n"},
+    };
+    for (const Answered& c : cases) {
+        test_support::TempDir dir;
+        dir.Write("models.go", Models);
+        test_support::Run run = report_cases::RunIn(dir);
+        run.Stdin = c.Stdin;
+        run.StdinClosed = c.StdinClosed;
+        test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
+        EXPECT_EQ(result.Stdout, Prompt) << c.Name;
+        golden_file::ExpectStderr(c.Name, result.Stderr);
+        EXPECT_EQ(result.ExitStatus, 2) << c.Name;
+    }
+}
+
+TEST(Prompt, AtATerminalTellsWhatFollowedThePathOnItsLine) {
+    // Standard output and error go to files.
+    const std::vector<Answered> cases = {
+        {"a path cut at a space", "User My Go/models.go\n"},
+        {"a path in double quotes", "User \"My Go/models.go\"\n"},
+        {"more words after a missing file", "User missing.go echo LEFTOVER\n"},
+        {"bytes after the path that could act on a terminal", "User missing.go \x1b[2J\n"},
+        {"white space after the path", "User missing.go \t\n"},
+        {"the end of the input after the path", "User missing.go\x04\x04"},
+        {"the end of the input after the struct name", "User\x04\x04"},
+    };
+    for (const Answered& c : cases) {
+        test_support::TempDir dir;
+        TerminalRun run = golden_run::RunAtATerminal(dir, {c.Stdin, false, false});
+        EXPECT_TRUE(run.EndedInTime) << c.Name;
+        EXPECT_EQ(run.Stdout, Prompt) << c.Name;
+        golden_file::ExpectStderr(c.Name, run.Stderr);
+        EXPECT_EQ(run.ExitStatus, 2) << c.Name;
+        EXPECT_EQ(Escaped(run.Unread), "") << c.Name;
+    }
+}
 
 struct RawSession {
     std::string Name;
