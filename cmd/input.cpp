@@ -57,7 +57,9 @@ bool Input(Answer* answer, platform::Failure* failure) {
     // At a terminal the rest of the typed line would go to the shell, which
     // would run it as a command once the tool ends; it is read and dropped.
     // Through a pipe or a file it is left for whatever reads on.
-    if (isatty(platform::StandardInput) == 1) platform::SkipRestOfLine(&reader, &answer->Dropped, &unreported);
+    if (isatty(platform::StandardInput) != 1) return true;
+    platform::SkipRestOfLine(&reader, &answer->Dropped, &unreported);
+    answer->LineUnfinished = reader.LastByte != '\n';
     return true;
 }
 
@@ -72,6 +74,10 @@ std::vector<PromptMistake> MistakesIn(const Answer& answer) {
 }
 
 void WritePromptFailure(const Answer& answer, const platform::Failure& failure) {
+    platform::Failure ignored;
+    // Else the panic line would follow the words typed on the prompt's line.
+    const bool ownLine = answer.LineUnfinished && isatty(platform::StandardError) == 1;
+    if (ownLine) platform::WriteAll(platform::StandardError, "\n", &ignored);
     if (!diagnostics::WritePanic(failure, answer.Path) || failure.Kind != platform::Fault::Open) return;
     diagnostics::Report report;
     auto put = [&report](std::string_view prefix, const std::string_view(&t)[5]) {
@@ -81,7 +87,6 @@ void WritePromptFailure(const Answer& answer, const platform::Failure& failure) 
         const Teaching said = TeachingOf(mistake, answer);
         if (put("note: ", said.Note) && !said.Help[0].empty()) put("help: ", said.Help);
     }
-    platform::Failure ignored;
     platform::WriteAll(platform::StandardError, report.Bytes, &ignored);
 }
 

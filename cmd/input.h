@@ -11,11 +11,12 @@ namespace cmd {
 inline constexpr std::string_view Prompt = "struct name, path to file (including struct): ";
 
 // The answer to the prompt: the two words (empty when not given) and, at a
-// terminal, the rest of their line, dropped.
+// terminal, the rest of their line, dropped, and whether ^D left it unfinished.
 struct Answer {
     std::string StructName;
     std::string Path;
     std::string Dropped;
+    bool LineUnfinished = false;
 };
 
 // Asks for the struct name and the path of its file and reads them as two
@@ -37,8 +38,8 @@ enum class PromptMistake : unsigned char {
 // The mistakes that the answer shows for sure, in the enum's order.
 std::vector<PromptMistake> MistakesIn(const Answer& answer);
 
-// Writes the panic line of a failure at the prompt (its write, the open);
-// after a failed open, the notes.
+// Writes the panic line of a failure at the prompt (its write, the open), on
+// a line of its own after ^D at a terminal; after a failed open, the notes.
 void WritePromptFailure(const Answer& answer, const platform::Failure& failure);
 
 }  // namespace cmd

@@ -1,9 +1,10 @@
 // Runs that answer the prompt with a usual mistake: the failed open's panic
 // line stays as it is, and notes after it say what was taken, through a
 // pipe from the words alone, at a terminal also from what followed them on
-// their line. A raw terminal's Enter ends the words without a wait for a
-// line feed. The whole standard error of each case that fails is its
-// golden file, in tests/golden/Prompt/.
+// their line. At a terminal the report starts on a line of its own, and a
+// raw terminal's Enter ends the words without a wait for a line feed. Where
+// a case expects a whole standard error, that is its golden file, in
+// tests/golden/Prompt/.
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ TEST(Prompt, TellsTheUsualMistakesOfAFailedOpen) {
 }
 
 TEST(Prompt, AtATerminalTellsWhatFollowedThePathOnItsLine) {
-    // Standard output and error go to files.
+    // Standard output and error go to files, which get no line feed before
+    // the panic line, even after ^D.
     const std::vector<Answered> cases = {
         {"a path cut at a space", "User My Go/models.go\n"},
         {"a path in double quotes", "User \"My Go/models.go\"\n"},
@@ -83,6 +85,50 @@ TEST(Prompt, AtATerminalTellsWhatFollowedThePathOnItsLine) {
         EXPECT_EQ(run.ExitStatus, 2) << c.Name;
         EXPECT_EQ(Escaped(run.Unread), "") << c.Name;
     }
+}
+
+struct Session {
+    std::string Name;
+    std::string Typed;
+    std::vector<std::string> FirstLines;  // as the terminal shows them, CR LF ending each
+};
+
+TEST(Prompt, APanicLineAfterTheEndOfTheInputStandsOnALineOfItsOwn) {
+    // The terminal echoes what is typed; ^D, which hands over the line or
+    // ends the input, leaves the cursor where it stands.
+    const std::vector<Session> cases = {
+        {"^D at once", "\x04", {Prompt, "panic: open : no such file or directory"}},
+        {"a word, then ^D twice", "User\x04\x04", {Prompt + "User", "panic: open : no such file or directory"}},
+        {"the words, then ^D twice",
+         "User missing.go\x04\x04",
+         {Prompt + "User missing.go", "panic: open missing.go: no such file or directory"}},
+        {"the words and more, then ^D",
+         "User missing.go rest\x04",
+         {Prompt + "User missing.go rest", "panic: open missing.go: no such file or directory"}},
+        // A line feed has ended the line already: no empty line follows it.
+        {"the words and Enter",
+         "User missing.go\n",
+         {Prompt + "User missing.go", "panic: open missing.go: no such file or directory"}},
+        {"a word and Enter, then ^D", "User\n\x04", {Prompt + "User", "panic: open : no such file or directory"}},
+    };
+    for (const Session& c : cases) {
+        test_support::TempDir dir;
+        TerminalRun run = golden_run::RunAtATerminal(dir, {c.Typed});
+        EXPECT_TRUE(run.EndedInTime) << c.Name;
+        EXPECT_EQ(run.ExitStatus, 2) << c.Name;
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < run.Shown.size() && lines.size() < c.FirstLines.size();) {
+            std::size_t end = run.Shown.find("\r\n", start);
+            lines.push_back(run.Shown.substr(start, end - start));
+            start = end == std::string::npos ? end : end + 2;
+        }
+        EXPECT_EQ(lines, c.FirstLines) << c.Name << ": " << Escaped(run.Shown);
+    }
+    // Words from a file were not typed on the prompt's line: on a terminal
+    // as standard error alone, the panic line is all there is.
+    test_support::TempDir dir;
+    EXPECT_EQ(Escaped(golden_run::ShownOnATerminal(dir, "User missing.go", golden_run::Stream::Error)),
+              Escaped("panic: open missing.go: no such file or directory\n"));
 }
 
 struct RawSession {
@@ -104,6 +150,9 @@ TEST(Prompt, ARawTerminalsEnterEndsTheWordsAtOnce) {
         {"more words and Enter, and the next line", "User models.go echo LEFTOVER\rNEXT", Prompt + TypicalOutput, 0,
          "NEXT"},
         {"more words, and no Enter yet", "User models.go echo LEFTOVER", Prompt + TypicalOutput, 0, ""},
+        // The prompt's line is unfinished, with nothing echoed.
+        {"a missing file and Enter", "User missing.go\r",
+         Prompt + "\npanic: open missing.go: no such file or directory\n", 2, ""},
     };
     for (const RawSession& c : cases) {
         test_support::TempDir dir;
