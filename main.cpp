@@ -17,17 +17,16 @@ namespace {
 // ended it, its panic line written: here for the prompt, the open and the
 // list, in the scan for what it meets.
 bool Run(const platform::Console& console, platform::File* file) {
-    std::string structName;
-    std::string path;
+    cmd::Answer answer;
     platform::Failure failure;
-    if (!cmd::Input(&structName, &path, &failure) || !platform::OpenForReading(path, file, &failure)) {
-        diagnostics::WritePanic(failure, path);
+    if (!cmd::Input(&answer, &failure) || !platform::OpenForReading(answer.Path, file, &failure)) {
+        cmd::WritePromptFailure(answer, failure);
         return false;
     }
     types::FieldList structFields = types::MakeFieldList(console);
-    if (!utils::GetStructFields(*file, structName, console, &structFields)) return false;
+    if (!utils::GetStructFields(*file, answer.StructName, console, &structFields)) return false;
     if (!cmd::WriteFieldList(&structFields, &failure)) {
-        diagnostics::WritePanic(failure, path);
+        diagnostics::WritePanic(failure, answer.Path);
         return false;
     }
     return true;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "cmd/input.h"
 #include "fuzz_support.h"
@@ -49,18 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
     dup2(fuzz::MemoryFileHolding(input), platform::StandardInput);
 
-    std::pair<std::string, std::string> words;
+    cmd::Answer answer;
     bool asked = false;
     platform::Failure failure;
-    fuzz::Outcome outcome = fuzz::Observe([&] { asked = cmd::Input(&words.first, &words.second, &failure); });
+    fuzz::Outcome outcome = fuzz::Observe([&] { asked = cmd::Input(&answer, &failure); });
     if (!asked) fuzz::Finding("the prompt could not be written", input);
     if (outcome != fuzz::Outcome{std::string(cmd::Prompt), std::nullopt}) fuzz::Finding("not just the prompt", input);
 
     std::size_t at = 0;
     std::string structName = PlainWord(input, at);
     std::string path = PlainWord(input, at);
-    if (words.first != structName) fuzz::Finding("the struct name differs", input);
-    if (words.second != path) fuzz::Finding("the path differs", input);
+    if (answer.StructName != structName) fuzz::Finding("the struct name differs", input);
+    if (answer.Path != path) fuzz::Finding("the path differs", input);
     if (lseek(platform::StandardInput, 0, SEEK_CUR) != static_cast<off_t>(at)) {
         fuzz::Finding("more or less was read than the two words", input);
     }

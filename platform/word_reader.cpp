@@ -1,5 +1,7 @@
 #include "platform/word_reader.h"
 
+#include <poll.h>
+
 #include "platform/console.h"
 #include "platform/unicode.h"
 
@@ -21,7 +23,7 @@ Next NextByte(WordReader* reader, unsigned char* byte, Failure* failure) {
     std::size_t count = 0;
     if (!ReadSome(reader->Descriptor, &read, 1, &count, failure)) return reader->Last = Next::Failed;
     if (count == 0) return reader->Last = Next::End;
-    *byte = static_cast<unsigned char>(read);
+    reader->LastByte = *byte = static_cast<unsigned char>(read);
     return Next::Got;
 }
 
@@ -68,7 +70,6 @@ WordReader MakeWordReader(int descriptor) {
 
 Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
     word->clear();
-    reader->EndedAtLineFeed = false;
     std::string bytes;
     char32_t codePoint = 0;
     while (true) {
@@ -78,26 +79,21 @@ Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
             return next;
         }
         if (next == Next::End) return word->empty() ? Next::End : Next::Got;
-        if (IsWhiteSpace(codePoint)) {
-            if (word->empty()) continue;
-            reader->EndedAtLineFeed = codePoint == U'\n';
-            return Next::Got;
-        }
-        word->append(bytes);
+        if (IsWhiteSpace(codePoint) && !word->empty()) return Next::Got;
+        if (!IsWhiteSpace(codePoint)) word->append(bytes);
     }
 }
 
-bool SkipRestOfLine(WordReader* reader, Failure* failure) {
-    // An input that has ended or failed is not asked again.
-    if (reader->EndedAtLineFeed || reader->Last != Next::Got) return true;
-    // A line feed is never part of a longer UTF-8 sequence, so the bytes
-    // need no decoding.
-    unsigned char byte = 0;
+bool SkipRestOfLine(WordReader* reader, std::string* dropped, Failure* failure) {
+    // Neither a line feed nor a carriage return is ever part of a longer
+    // UTF-8 sequence, so the bytes need no decoding.
+    unsigned char byte = reader->LastByte;
     Next next = Next::Got;
-    do {
+    pollfd ready{reader->Descriptor, POLLIN, 0};
+    while (byte != '\n' && byte != '\r' && reader->Last == Next::Got && poll(&ready, 1, 0) > 0) {
         next = NextByte(reader, &byte, failure);
-    } while (next == Next::Got && byte != '\n');
-    reader->EndedAtLineFeed = next == Next::Got;
+        if (next == Next::Got) dropped->push_back(static_cast<char>(byte));
+    }
     return next != Next::Failed;
 }
 

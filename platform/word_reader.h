@@ -12,8 +12,8 @@ struct WordReader {
     int Descriptor = -1;
     unsigned char Pending[4] = {};  // bytes read ahead while decoding UTF-8
     int PendingCount = 0;
-    Next Last = Next::Got;         // End or Failed once the input has said so; it is not asked again
-    bool EndedAtLineFeed = false;  // whether the last byte consumed was a line feed that ended a word or a line
+    Next Last = Next::Got;       // End or Failed once the input has said so; it is not asked again
+    unsigned char LastByte = 0;  // the last byte read from the input: where the words' line stands
 };
 
 WordReader MakeWordReader(int descriptor);
@@ -28,11 +28,12 @@ WordReader MakeWordReader(int descriptor);
 // later call gives the same without reading.
 Next ReadWord(WordReader* reader, std::string* word, Failure* failure);
 
-// Reads the rest of the current line, its line feed included, and drops
-// it; reads nothing when the last word ended at a line feed, or once the
-// input has ended or failed. At a terminal, what is typed after the words
-// on their line is then not left for the shell to run when the tool ends.
-// Gives false, with *failure set, when a read fails here.
-bool SkipRestOfLine(WordReader* reader, Failure* failure);
+// Appends to *dropped what the input has already given of the current line,
+// never waiting for more, up to and including a line feed or a carriage
+// return (Enter in raw mode); nothing once the last word ended at either or
+// the input ended or failed. At a terminal, what is typed after the words is
+// then not left for the shell to run when the tool ends. Gives false, with
+// *failure set, when a read fails.
+bool SkipRestOfLine(WordReader* reader, std::string* dropped, Failure* failure);
 
 }  // namespace platform

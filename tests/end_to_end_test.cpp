@@ -22,10 +22,10 @@ using golden_run::Golden;
 using golden_run::Prompt;
 using golden_run::RunIn;
 
-const std::string Models = test_support::ReadWholeFile(golden_run::Fixtures + "/models.go");
+using golden_run::Models;
 
 TEST(EndToEnd, GoldenRuns) {
-    const std::string typical = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";
+    const std::string typical = golden_run::TypicalOutput;
     const std::vector<Golden> cases = {
         {"the typical run", {{"models.go", Models}}, "User models.go\n", Prompt + typical, "", 0},
         {"words on two lines", {{"models.go", Models}}, "User\nmodels.go\n", Prompt + typical, "", 0},
@@ -112,6 +112,13 @@ TEST(EndToEnd, GoldenRuns) {
         {"invalid UTF-8 in the words",
          {{"U\xEF\xBF\xBD.go", "type U\xEF\xBF\xBD struct {\nA B\n}\n"}},
          "U\xff U\xff.go\n",
+         Prompt + "[{A B []}]\n",
+         "",
+         0},
+        // Quotes and backslashes are bytes of the path like any other.
+        {"quotes in the path",
+         {{"\"a\\b.go\"", "type User struct {\nA B\n}\n"}},
+         "User \"a\\b.go\"\n",
          Prompt + "[{A B []}]\n",
          "",
          0},

@@ -302,12 +302,25 @@ TEST(FailureReport, CountsLinesWhereverTheFileComesFrom) {
 }
 
 TEST(FailureReport, FailuresWithNoPlaceInTheFileKeepOneLine) {
-    test_support::TempDir dir;
-    test_support::Run run = report_cases::RunIn(dir);
-    run.Stdin = "User missing.go\n";
-    test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
-    golden_file::ExpectStderr("a missing file", result.Stderr);
-    EXPECT_EQ(result.ExitStatus, 2);
+    struct Case {
+        std::string Name;
+        std::string Stdin;
+        test_support::OutputTo Stdout;
+    };
+    const std::vector<Case> cases = {
+        {"a missing file", "User missing.go\n", test_support::OutputTo::File},
+        // The words are not read, and nothing is said of them.
+        {"a prompt that cannot be written", "", test_support::OutputTo::DevFull},
+    };
+    for (const Case& c : cases) {
+        test_support::TempDir dir;
+        test_support::Run run = report_cases::RunIn(dir);
+        run.Stdin = c.Stdin;
+        run.Stdout = c.Stdout;
+        test_support::RunResult result = test_support::RunProgram(golden_run::Binary, run);
+        golden_file::ExpectStderr(c.Name, result.Stderr);
+        EXPECT_EQ(result.ExitStatus, 2) << c.Name;
+    }
 }
 
 TEST(FailureReport, AFileSizeLimitOnStandardOutputIsAFailedWrite) {

@@ -1,6 +1,7 @@
 #include "golden_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -111,6 +113,75 @@ std::string ShownOnATerminal(const test_support::TempDir& dir, const std::string
     close(master);
     ExitStatusOf(child);
     return shown;
+}
+
+namespace {
+
+// Appends to *shown what fd gives within timeoutMs; false when nothing came.
+bool ReadWhatComes(int fd, int timeoutMs, std::string* shown) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0) return false;
+    char chunk[4096];
+    ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count <= 0) return false;
+    shown->append(chunk, static_cast<std::size_t>(count));
+    return true;
+}
+
+}  // namespace
+
+TerminalRun RunAtATerminal(const test_support::TempDir& dir, const AtATerminal& at) {
+    TerminalRun run;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        run.Shown = "no pseudo-terminal";
+        return run;
+    }
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (at.Raw) {
+        termios mode{};
+        tcgetattr(terminal, &mode);
+        cfmakeraw(&mode);
+        tcsetattr(terminal, TCSANOW, &mode);
+    }
+    int out = at.OutputToo ? dup(terminal) : open((dir.Path + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = at.OutputToo ? dup(terminal) : open((dir.Path + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    auto type = [&] {
+        return write(master, at.Typed.data(), at.Typed.size()) == static_cast<ssize_t>(at.Typed.size());
+    };
+    bool typed = !at.OutputToo && type();
+    pid_t child = StartWithStreams(dir.Path, terminal, out, err);
+    close(out);
+    close(err);
+    // Ten seconds, a minute under a wrapper such as valgrind, which is slow to start.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(test_support::RunsWrapped() ? 60 : 10);
+    auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
+    while (at.OutputToo && run.Shown.find(Prompt) == std::string::npos && inTime()) {
+        ReadWhatComes(master, 20, &run.Shown);
+    }
+    if (at.OutputToo) typed = type();
+    int status = 0;
+    while (typed && child > 0 && !run.EndedInTime && inTime()) {
+        ReadWhatComes(master, 20, &run.Shown);
+        run.EndedInTime = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (child > 0 && !run.EndedInTime) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    // What the tool wrote last may still be on its way to the test's side.
+    while (ReadWhatComes(master, 100, &run.Shown)) {
+    }
+    run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Unread = test_support::Remaining(terminal);
+    if (!at.OutputToo) {
+        run.Stdout = test_support::ReadWholeFile(dir.Path + "/stdout");
+        run.Stderr = test_support::ReadWholeFile(dir.Path + "/stderr");
+    }
+    close(terminal);
+    close(master);
+    return run;
 }
 
 int ExitStatusOf(pid_t child) {

@@ -18,6 +18,11 @@ inline const std::string Binary = UIFIELDS_BINARY;
 inline const std::string Emulator = UIFIELDS_EMULATOR;
 inline const std::string Fixtures = UIFIELDS_FIXTURES;
 
+// The example's models.go, and what a run asked for its User writes after
+// the prompt.
+inline const std::string Models = test_support::ReadWholeFile(Fixtures + "/models.go");
+inline const std::string TypicalOutput = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";
+
 // One run of the tool: the files in its working directory, its standard
 // input, and exactly what it must write and how it must end.
 struct Golden {
@@ -56,6 +61,32 @@ enum class Stream { Output, Error };
 // translated), given the files in dir and its standard input; the other
 // stream goes to /dev/null.
 std::string ShownOnATerminal(const test_support::TempDir& dir, const std::string& stdinText, Stream stream);
+
+// A run of the tool whose standard input is the terminal side of a
+// pseudo-terminal, as at an interactive shell, and its standard output and
+// error too unless they go to files.
+struct AtATerminal {
+    std::string Typed;
+    // Raw mode: no echo, no line editing, Enter sends a carriage return. Else
+    // the usual line mode: what is typed is echoed, ^D hands over the line
+    // or, on an empty one, ends the input, and a line feed shows as CR LF.
+    bool Raw = false;
+    bool OutputToo = true;
+};
+
+struct TerminalRun {
+    std::string Shown;   // the echo of what was typed, and the tool's output when it goes there
+    std::string Stdout;  // when it goes to files
+    std::string Stderr;
+    int ExitStatus = -1;       // -1 when a signal ended the tool
+    bool EndedInTime = false;  // false when it still ran after some seconds, and was killed
+    std::string Unread;        // what the tool left of what was typed
+};
+
+// Runs the tool in dir at a pseudo-terminal, typing once the prompt has come
+// (at once when the output goes to files). The test's side of the terminal
+// is never closed, so a tool that waits for more input waits until killed.
+TerminalRun RunAtATerminal(const test_support::TempDir& dir, const AtATerminal& at);
 
 // Waits for child; its exit status, or -1 when a signal ended it.
 int ExitStatusOf(pid_t child);

@@ -26,12 +26,12 @@ using namespace std::string_literals;
 using golden_run::Check;
 using golden_run::FeedFifo;
 using golden_run::Golden;
+using golden_run::Models;
 using golden_run::Prompt;
 using golden_run::RunIn;
+using golden_run::TypicalOutput;
 using test_support::WriteInPieces;
 
-const std::string Models = test_support::ReadWholeFile(golden_run::Fixtures + "/models.go");
-const std::string TypicalOutput = "[required]\n[min=0]\n[{Name string []} {Age int []} {Email string []}]\n";
 const std::string TooLong = "panic: token too long";
 
 constexpr off_t OneGiB = off_t{1} << 30;

@@ -107,31 +107,37 @@ TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
 struct RestOfLine {
     std::string Input;
     std::string Second;
-    std::string Unread;  // what is left after the second word and the rest of its line
+    std::string Dropped;  // what is read after the second word, its line's end included
+    std::string Unread;   // what is left after the second word and the rest of its line
 };
 
+// Each input stands whole in a pipe whose writer has closed it.
 TEST(SkipRestOfLine, ReadsToTheLineFeedUnlessTheWordsEndedAtOne) {
     const std::vector<RestOfLine> cases = {
-        {"User models.go echo LEFTOVER\nNEXT\n", "models.go", "NEXT\n"},
-        {"User models.go\t\nNEXT\n", "models.go", "NEXT\n"},
+        {"User models.go echo LEFTOVER\nNEXT\n", "models.go", "echo LEFTOVER\n", "NEXT\n"},
+        {"User models.go\t\nNEXT\n", "models.go", "\n", "NEXT\n"},
         // A line feed that ends the second word ends its line: the next
         // line is not touched.
-        {"User models.go\nNEXT\n", "models.go", "NEXT\n"},
-        {"User\nmodels.go\nNEXT\n", "models.go", "NEXT\n"},
-        {"User\nmodels.go more\nNEXT", "models.go", "NEXT"},
-        // Of a CR LF the word takes the CR, and the line's end is the LF.
-        {"User models.go\r\nNEXT\n", "models.go", "NEXT\n"},
+        {"User models.go\nNEXT\n", "models.go", "", "NEXT\n"},
+        {"User\nmodels.go\nNEXT\n", "models.go", "", "NEXT\n"},
+        {"User\nmodels.go more\nNEXT", "models.go", "more\n", "NEXT"},
+        // A carriage return ends a line as a line feed does: a terminal in
+        // raw mode sends one for Enter, and no line feed after it. Of a CR
+        // LF the word takes the CR, and the LF is left.
+        {"User models.go\r\nNEXT\n", "models.go", "", "\nNEXT\n"},
+        {"User models.go\rNEXT\n", "models.go", "", "NEXT\n"},
+        {"User models.go echo LEFTOVER\rNEXT\n", "models.go", "echo LEFTOVER\r", "NEXT\n"},
         // Other white space that breaks lines does not end a terminal's line.
-        {"User models.go\u2028rest\vmore\nNEXT\n", "models.go", "NEXT\n"},
+        {"User models.go\u2028rest\vmore\nNEXT\n", "models.go", "rest\vmore\n", "NEXT\n"},
         // A line feed read ahead to decode a broken character, and given
         // back, still ends the word and its line.
-        {"User models.go\xe2\x82\n NEXT", "models.go" + FFFD + FFFD, " NEXT"},
+        {"User models.go\xe2\x82\n NEXT", "models.go" + FFFD + FFFD, "", " NEXT"},
         // Bytes that are not valid UTF-8 go with the rest of the line.
-        {"User models.go \xe2\x82\xff\nNEXT", "models.go", "NEXT"},
+        {"User models.go \xe2\x82\xff\nNEXT", "models.go", "\xe2\x82\xff\n", "NEXT"},
         // The input ends before a line feed comes.
-        {"User models.go rest", "models.go", ""},
-        {"User models.go", "models.go", ""},
-        {"User", "", ""},
+        {"User models.go rest", "models.go", "rest", ""},
+        {"User models.go", "models.go", "", ""},
+        {"User", "", "", ""},
     };
     for (const RestOfLine& c : cases) {
         int words = PipeHolding(c.Input);
@@ -139,11 +145,49 @@ TEST(SkipRestOfLine, ReadsToTheLineFeedUnlessTheWordsEndedAtOne) {
         EXPECT_EQ(NextWord(reader), "User") << "input: " << Escaped(c.Input);
         EXPECT_EQ(Escaped(NextWord(reader)), Escaped(c.Second)) << "input: " << Escaped(c.Input);
         platform::Failure failure;
-        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &failure)) << "input: " << Escaped(c.Input);
+        std::string dropped;
+        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &dropped, &failure)) << "input: " << Escaped(c.Input);
         // Once at the end of a line, nothing more is taken.
-        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &failure)) << "input: " << Escaped(c.Input);
+        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &dropped, &failure)) << "input: " << Escaped(c.Input);
+        EXPECT_EQ(Escaped(dropped), Escaped(c.Dropped)) << "input: " << Escaped(c.Input);
         EXPECT_EQ(Escaped(Remaining(words)), Escaped(c.Unread)) << "input: " << Escaped(c.Input);
         close(words);
+    }
+}
+
+TEST(SkipRestOfLine, NeverWaitsForMoreThanTheInputHasGiven) {
+    struct Case {
+        std::string Given;  // before the rest of the line is read
+        std::string Dropped;
+        std::string Later;  // written after, and left unread
+    };
+    const std::vector<Case> cases = {
+        // Nothing more may ever come after a carriage return.
+        {"User models.go\r", "", "NEXT\n"},
+        {"User models.go rest\r", "rest\r", "NEXT\n"},
+        // The line is still being written: what is there is taken, and no
+        // more is waited for.
+        {"User models.go rest", "rest", "more\nNEXT\n"},
+    };
+    for (const Case& c : cases) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], c.Given.data(), c.Given.size()), static_cast<ssize_t>(c.Given.size()));
+        platform::WordReader reader = platform::MakeWordReader(ends[0]);
+        EXPECT_EQ(NextWord(reader), "User") << Escaped(c.Given);
+        EXPECT_EQ(NextWord(reader), "models.go") << Escaped(c.Given);
+        // The writer keeps the pipe open: a reader that waited for a line
+        // feed would wait here for ever, and the alarm ends the tests.
+        alarm(10);
+        std::string dropped;
+        platform::Failure failure;
+        EXPECT_TRUE(platform::SkipRestOfLine(&reader, &dropped, &failure)) << Escaped(c.Given);
+        alarm(0);
+        EXPECT_EQ(Escaped(dropped), Escaped(c.Dropped)) << Escaped(c.Given);
+        ASSERT_EQ(write(ends[1], c.Later.data(), c.Later.size()), static_cast<ssize_t>(c.Later.size()));
+        close(ends[1]);
+        EXPECT_EQ(Escaped(Remaining(ends[0])), Escaped(c.Later)) << Escaped(c.Given);
+        close(ends[0]);
     }
 }
 
@@ -155,7 +199,8 @@ TEST(SkipRestOfLine, SaysWhenTheReadFails) {
     // The descriptor goes bad before the rest of the line is read.
     close(words);
     platform::Failure failure;
-    EXPECT_FALSE(platform::SkipRestOfLine(&reader, &failure));
+    std::string dropped;
+    EXPECT_FALSE(platform::SkipRestOfLine(&reader, &dropped, &failure));
     EXPECT_EQ(failure.Kind, platform::Fault::Read);
     EXPECT_EQ(failure.Errno, EBADF);
 }
@@ -203,6 +248,9 @@ TEST(ReadWord, AtATerminalNothingIsAskedAgainAfterTheEndOrAFailure) {
         // input is not read again, even once it could give more.
         {"a hang-up in the first word", true, "Us", "models.go\n", "", "", "models.go\n"},
         {"a hang-up in the second word", true, "User mo", "", "User", "", ""},
+        // Nor are those of a word that the failure cuts in the middle of a
+        // character: the first two bytes of U+3000, a white space character.
+        {"a hang-up in the middle of a character", true, "User mo\xe3\x80", "", "User", "", ""},
     };
     for (const Session& c : cases) {
         int master = posix_openpt(O_RDWR | O_NOCTTY);
