@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "diagnostics/mend.h"
 #include "diagnostics/tag_syntax.h"
@@ -48,14 +49,14 @@ constexpr std::string_view OwnKeys[] = {"uid", "uri", "gui", "tui"};
 // the other or slipped, in any case.
 bool IsMisspeltUi(std::string_view key) {
     if (key.empty() || key.size() > 3) return false;
-    char lower[3];
-    std::transform(key.begin(), key.end(), lower, [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-    std::string_view k(lower, key.size());
+    std::string k(key);
+    for (char& c : k) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (k == "u" || k == "i" || k == "iu") return true;
-    if (k[0] == 'u' && std::ranges::find(SlipsOfI, k.substr(1)) != std::end(SlipsOfI)) return true;
-    if (k.back() == 'i' && std::ranges::find(SlipsOfU, k.substr(0, k.size() - 1)) != std::end(SlipsOfU)) return true;
+    std::string_view slip(k);
+    if (k[0] == 'u' && std::ranges::find(SlipsOfI, slip.substr(1)) != std::end(SlipsOfI)) return true;
+    if (k.back() == 'i' && std::ranges::find(SlipsOfU, slip.substr(0, k.size() - 1)) != std::end(SlipsOfU)) return true;
     bool letters = std::all_of(k.begin(), k.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    bool putIn = k.size() == 3 && (k.substr(1) == "ui" || k.substr(0, 2) == "ui" || (k[0] == 'u' && k[2] == 'i'));
+    bool putIn = k.size() == 3 && (slip.substr(1) == "ui" || slip.substr(0, 2) == "ui" || (k[0] == 'u' && k[2] == 'i'));
     return letters && putIn && std::ranges::find(OwnKeys, k) == std::end(OwnKeys);
 }
 
