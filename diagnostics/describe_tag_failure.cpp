@@ -1,4 +1,4 @@
-#include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/faults.h"
 
 #include "diagnostics/elide_path.h"
 #include "diagnostics/tag_syntax.h"

@@ -3,10 +3,70 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/unicode.h"
 
 namespace diagnostics {
+
+namespace {
+
+std::size_t RoomLeft(const TextLine& line) {
+    return TextLine::Capacity - line.Bytes.size();
+}
+
+}  // namespace
+
+std::string_view View(const TextLine& line) {
+    return line.Bytes;
+}
+
+void Append(TextLine* line, std::string_view text) {
+    if (text.size() > RoomLeft(*line)) {
+        // Cut before the character that the first byte left out belongs to.
+        std::size_t cut = RoomLeft(*line);
+        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) {
+            --cut;
+        }
+        text = text.substr(0, cut);
+        line->Cut = true;
+    }
+    line->Bytes.append(text);
+}
+
+void AppendRepeated(TextLine* line, char c, std::size_t count) {
+    if (count > RoomLeft(*line)) line->Cut = true;
+    line->Bytes.append(std::min(count, RoomLeft(*line)), c);
+}
+
+void AppendNumber(TextLine* line, std::uint64_t number) {
+    Append(line, std::to_string(number));
+}
+
+bool AppendShownCharacter(TextLine* line, const platform::ShownCharacter& shown) {
+    if (shown.TextSize > RoomLeft(*line)) {
+        line->Cut = true;
+        return false;
+    }
+    line->Bytes.append(shown.Text, shown.TextSize);
+    return true;
+}
+
+void AppendEscaped(TextLine* line, std::string_view bytes) {
+    if (platform::AppendShown(&line->Bytes, bytes, TextLine::Capacity) < bytes.size()) line->Cut = true;
+}
+
+void AppendCodePoint(TextLine* line, char32_t codePoint) {
+    static const char hex[] = "0123456789ABCDEF";
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[sizeof digits - ++count] = hex[codePoint & 15];
+        codePoint >>= 4;
+    } while (codePoint != 0 || count < 4);
+    Append(line, "U+");
+    Append(line, {digits + sizeof digits - count, count});
+}
 
 namespace {
 
@@ -183,21 +243,11 @@ Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t l
             left.Bytes + caret.Bytes + right.Bytes};
 }
 
-std::size_t DigitCount(std::uint64_t number) {
-    std::size_t digits = 1;
-    for (; number >= 10; number /= 10) ++digits;
-    return digits;
-}
-
 // "   14 | ", or as many spaces and the bar for the marker line.
 void AppendGutter(TextLine* line, std::uint64_t lineNumber, bool numbered) {
-    std::size_t digits = DigitCount(lineNumber);
-    AppendRepeated(line, ' ', std::max(digits, GutterDigits) - digits);
-    if (numbered) {
-        AppendNumber(line, lineNumber);
-    } else {
-        AppendRepeated(line, ' ', digits);
-    }
+    std::string number = std::to_string(lineNumber);
+    AppendRepeated(line, ' ', GutterDigits - std::min(GutterDigits, number.size()));
+    Append(line, numbered ? number : std::string(number.size(), ' '));
     Append(line, " | ");
 }
 

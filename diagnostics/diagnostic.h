@@ -1,11 +1,58 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "diagnostics/text_line.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
+
+// A line of a report, which holds at most Capacity bytes: what does not fit
+// is cut off, never in the middle of a character or an escape, and Cut
+// tells that something was.
+struct TextLine {
+    static constexpr std::size_t Capacity = 1024;
+    std::string Bytes;
+    bool Cut = false;
+};
+
+std::string_view View(const TextLine& line);
+
+// Appends text as it is: text that comes from the tool, not from the file.
+void Append(TextLine* line, std::string_view text);
+
+void AppendRepeated(TextLine* line, char c, std::size_t count);
+
+void AppendNumber(TextLine* line, std::uint64_t number);
+
+// Appends a character as it is shown, whole or not at all; false when it
+// does not fit.
+bool AppendShownCharacter(TextLine* line, const platform::ShownCharacter& shown);
+
+// Appends bytes from the file so that they cannot act on a terminal, each
+// character as ShowFront shows it: control bytes, DEL and bytes that are not
+// valid UTF-8 become \xHH, the characters that are not graphic or are
+// default ignorable \uHHHH. What does not fit is cut before an escape.
+void AppendEscaped(TextLine* line, std::string_view bytes);
+
+// Appends a code point as U+XXXX, with four hexadecimal digits or more.
+void AppendCodePoint(TextLine* line, char32_t codePoint);
+
+// Appends text, with each {name} in it replaced by what fill(line, name)
+// appends for it: the one way the report's texts get their particulars.
+template <typename Fill>
+void AppendFilled(TextLine* line, std::string_view text, Fill fill) {
+    while (!text.empty()) {
+        std::size_t open = text.find('{');
+        Append(line, text.substr(0, open));
+        if (open == std::string_view::npos) return;
+        std::size_t close = text.find('}', open);
+        fill(line, text.substr(open + 1, close - open - 1));
+        text.remove_prefix(close + 1);
+    }
+}
 
 // The gutter before a line of the file that a report shows, "   14 | ".
 void RenderGutter(std::uint64_t lineNumber, TextLine* line);

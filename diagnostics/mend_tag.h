@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics/text_line.h"
+#include "diagnostics/diagnostic.h"
 #include "platform/failure.h"
 
 namespace diagnostics {

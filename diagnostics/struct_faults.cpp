@@ -25,16 +25,12 @@ constexpr std::size_t MostListed = 256;
 
 // The notes on the struct, each a line of its own.
 enum class StructNote : unsigned char {
-    OneMoreFault,
-    MoreFaults,
-    OneMoreFaultAtLeast,
-    MoreFaultsAtLeast,
+    NotShown,
+    NotShownAtLeast,
     TakenFrom,
     DeclaredAfter,
-    OneMoreLikeIt,
-    MoreLikeIt,
-    OneMoreWithoutHelp,
-    MoreWithoutHelp,
+    SameFaultAndHelp,
+    SameFault,
     NoneHasUi,
     NotClosed,
     CheckEndsAtReadFailure,
@@ -43,20 +39,25 @@ enum class StructNote : unsigned char {
 
 // The words of a note, with {count} a number of lines, {error} the
 // system's words for a failed read, {name} the struct's name and {line} a
-// line of the file. One case a note, and no default.
-std::string_view NoteText(StructNote note) {
+// line of the file; a note that counts has its words for one and for more.
+// One case a note, and no default.
+std::string_view NoteText(StructNote note, std::uint64_t count) {
+    bool one = count == 1;
     switch (note) {
-        case StructNote::OneMoreFault: return "1 more faulty line in this struct is not shown";
-        case StructNote::MoreFaults: return "{count} more faulty lines in this struct are not shown";
-        case StructNote::OneMoreFaultAtLeast: return "at least 1 more faulty line in this struct is not shown";
-        case StructNote::MoreFaultsAtLeast: return "at least {count} more faulty lines in this struct are not shown";
+        case StructNote::NotShown:
+            return one ? "1 more faulty line in this struct is not shown"
+                       : "{count} more faulty lines in this struct are not shown";
+        case StructNote::NotShownAtLeast:
+            return one ? "at least 1 more faulty line in this struct is not shown"
+                       : "at least {count} more faulty lines in this struct are not shown";
         case StructNote::TakenFrom:
             return R"(the struct was taken from this line, the first that holds {name}, "type" and "struct": {line})";
         case StructNote::DeclaredAfter: return "; `{line}` at line {count} comes after it";
-        case StructNote::OneMoreLikeIt: return "1 more line has the same fault, with the same help:";
-        case StructNote::MoreLikeIt: return "{count} more lines have the same fault, with the same help:";
-        case StructNote::OneMoreWithoutHelp: return "1 more line has the same fault:";
-        case StructNote::MoreWithoutHelp: return "{count} more lines have the same fault:";
+        case StructNote::SameFaultAndHelp:
+            return one ? "1 more line has the same fault, with the same help:"
+                       : "{count} more lines have the same fault, with the same help:";
+        case StructNote::SameFault:
+            return one ? "1 more line has the same fault:" : "{count} more lines have the same fault:";
         case StructNote::NoneHasUi: return "none of the {count} tagged fields of this struct has a ui entry";
         case StructNote::NotClosed: return "the file ends before the struct is closed";
         case StructNote::CheckEndsAtReadFailure:
@@ -76,7 +77,7 @@ struct NoteFacts {
 };
 
 void AppendNote(TextLine* text, StructNote note, const NoteFacts& facts) {
-    AppendFilled(text, NoteText(note), [&](TextLine* out, std::string_view name) {
+    AppendFilled(text, NoteText(note, facts.Count), [&](TextLine* out, std::string_view name) {
         if (name == "count") AppendNumber(out, facts.Count);
         if (name == "error") Append(out, View(platform::DescribeError(facts.Errno)));
         if (name == "name") AppendQuotedKey(out, facts.Name);
@@ -166,10 +167,7 @@ void EmitLists(StructFaults* faults) {
         std::uint64_t count = same.Listed.size() + same.NotListed;
         if (count == 0) continue;
         TextLine text;
-        StructNote note = same.Help.empty()
-                              ? (count == 1 ? StructNote::OneMoreWithoutHelp : StructNote::MoreWithoutHelp)
-                              : (count == 1 ? StructNote::OneMoreLikeIt : StructNote::MoreLikeIt);
-        AppendNote(&text, note, {.Count = count});
+        AppendNote(&text, same.Help.empty() ? StructNote::SameFault : StructNote::SameFaultAndHelp, {.Count = count});
         Report report;
         LayOutNote(faults->Path, same.Line, View(text), &report);
         constexpr std::size_t CountRoom = 64;  // for the line that counts the rest
@@ -209,10 +207,6 @@ StructFaults ReportFirstFault(std::string_view path, std::string_view line, std:
     return faults;
 }
 
-void ReportLineWithUi(StructFaults* faults) {
-    faults->NoneHasUi = false;
-}
-
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
     if (faults->Silenced) return;
     if (LacksUi(failure.Kind)) {
@@ -241,10 +235,7 @@ void EndStructFaults(StructFaults* faults, bool structClosed) {
         EmitNote(faults, std::nullopt, StructNote::NoneHasUi, {.Count = faults->WithoutUi});
     }
     if (!structClosed) EmitNote(faults, std::nullopt, StructNote::NotClosed);
-    if (faults->NotShown > 0) {
-        EmitNote(faults, std::nullopt, faults->NotShown == 1 ? StructNote::OneMoreFault : StructNote::MoreFaults,
-                 {.Count = faults->NotShown});
-    }
+    if (faults->NotShown > 0) EmitNote(faults, std::nullopt, StructNote::NotShown, {.Count = faults->NotShown});
 }
 
 void StopStructFaults(StructFaults* faults, std::uint64_t number, const Failure& failure) {
@@ -254,11 +245,7 @@ void StopStructFaults(StructFaults* faults, std::uint64_t number, const Failure&
     } else {
         EmitNote(faults, std::nullopt, StructNote::CheckEndsAtReadFailure, {.Errno = failure.Errno});
     }
-    if (faults->NotShown > 0) {
-        EmitNote(faults, std::nullopt,
-                 faults->NotShown == 1 ? StructNote::OneMoreFaultAtLeast : StructNote::MoreFaultsAtLeast,
-                 {.Count = faults->NotShown});
-    }
+    if (faults->NotShown > 0) EmitNote(faults, std::nullopt, StructNote::NotShownAtLeast, {.Count = faults->NotShown});
 }
 
 void FinishStructFaults(StructFaults* faults, const std::optional<Header>& declaration) {

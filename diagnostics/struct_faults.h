@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/faults.h"
 #include "platform/fatal.h"
 
 namespace diagnostics {
@@ -54,7 +54,8 @@ struct StructFaults {
     std::uint64_t NotShown = 0;
     NotesGiven Given;  // the notes on a rule, which are given once
     std::vector<SameFault> Faults;
-    // Whether every tagged line met lacks a ui entry, and how many there are.
+    // Whether every tagged line met lacks a ui entry (false once one has
+    // one), and how many there are.
     bool NoneHasUi = false;
     std::uint64_t WithoutUi = 0;
     // The line the struct was taken from, when it is not its declaration.
@@ -74,9 +75,6 @@ struct StructFaults {
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
                               const platform::Failure& failure, const std::optional<Header>& header,
                               std::uint64_t optionsLines, bool readOn);
-
-// A later line with a tag that reads with a ui entry.
-void ReportLineWithUi(StructFaults* faults);
 
 // A later faulty line: in full, in the list of its fault, or counted.
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number,

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "diagnostics/text_line.h"
+#include "diagnostics/diagnostic.h"
 #include "platform/failure.h"
 #include "platform/struct_tag.h"
 

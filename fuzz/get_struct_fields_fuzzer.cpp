@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "diagnostics/describe_tag_failure.h"
 #include "diagnostics/faults.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"

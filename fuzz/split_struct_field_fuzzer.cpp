@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/faults.h"
 #include "diagnostics/mend_tag.h"
 #include "diagnostics/report.h"
 #include "fuzz_support.h"

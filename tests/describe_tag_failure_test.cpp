@@ -2,7 +2,7 @@
 // fault by name, the keys quoted, and the help line, which must mend the tag
 // when it is given and be absent when the mistake is not sure.
 
-#include "diagnostics/describe_tag_failure.h"
+#include "diagnostics/faults.h"
 
 #include <gtest/gtest.h>
 

@@ -99,7 +99,7 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
         if (!ReadFieldTag(platform::TrimSpace(line), &scratch, &tag, &failure)) {
             diagnostics::ReportFurtherFault(&faults, line, reader->LineNumber, failure);
         } else if (tag.Kind == FieldLine::Tagged) {
-            diagnostics::ReportLineWithUi(&faults);
+            faults.NoneHasUi = false;
         }
         scan->BracketsCount += balance;
     }
