@@ -45,41 +45,33 @@ std::size_t EscapeLength(std::string_view s) {
     }
 }
 
-Fault DecodeCharacterEscape(std::string_view digits, std::string* out) {
-    char32_t value = 0;
-    if (!ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
-    if (value >= 0xD800 && value <= 0xDFFF) return Fault::TagSurrogateEscape;
-    if (value > 0x10FFFF) return Fault::TagEscapeAboveUnicode;
-    AppendUtf8(out, value);
-    return Fault::None;
-}
-
 // Decodes one escape, the backslash and the bytes its kind takes (cut short
 // when the body ends first).
 Fault DecodeEscape(std::string_view escape, std::string* out) {
+    // The escapes of one letter, and the bytes they stand for.
+    constexpr std::string_view Letters = "abfnrtv\\\"";
+    constexpr std::string_view Bytes = "\a\b\f\n\r\t\v\\\"";
     if (escape.size() < 2) return Fault::TagShortEscape;
     char kind = escape[1];
     bool whole = escape.size() == EscapeLength(escape.substr(0, 2));
     std::string_view digits = escape.substr(2);
     char32_t value = 0;
+    if (std::size_t letter = Letters.find(kind); letter != std::string_view::npos) {
+        out->push_back(Bytes[letter]);
+        return Fault::None;
+    }
     switch (kind) {
-        case 'a': out->push_back('\a'); return Fault::None;
-        case 'b': out->push_back('\b'); return Fault::None;
-        case 'f': out->push_back('\f'); return Fault::None;
-        case 'n': out->push_back('\n'); return Fault::None;
-        case 'r': out->push_back('\r'); return Fault::None;
-        case 't': out->push_back('\t'); return Fault::None;
-        case 'v': out->push_back('\v'); return Fault::None;
-        case '\\': out->push_back('\\'); return Fault::None;
-        case '"': out->push_back('"'); return Fault::None;
         case 'x':
             if (!whole || !ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
             out->push_back(static_cast<char>(value));
             return Fault::None;
         case 'u':
         case 'U':
-            if (!whole) return Fault::TagShortEscape;
-            return DecodeCharacterEscape(digits, out);
+            if (!whole || !ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
+            if (value >= 0xD800 && value <= 0xDFFF) return Fault::TagSurrogateEscape;
+            if (value > 0x10FFFF) return Fault::TagEscapeAboveUnicode;
+            AppendUtf8(out, value);
+            return Fault::None;
         default:
             if (!IsOctalDigit(kind)) return Fault::TagUnknownEscape;
             if (!whole || !ReadDigits(escape.substr(1), 8, &value)) return Fault::TagShortEscape;
