@@ -10,8 +10,6 @@ namespace platform {
 // that nothing after the last word asked for is taken from the input.
 struct WordReader {
     int Descriptor = -1;
-    unsigned char Pending[4] = {};  // bytes read ahead while decoding UTF-8
-    int PendingCount = 0;
     Next Last = Next::Got;       // End or Failed once the input has said so; it is not asked again
     unsigned char LastByte = 0;  // the last byte read from the input: where the words' line stands
 };
