@@ -42,17 +42,17 @@ FieldList MakeFieldList(const platform::Console& console) {
 }
 
 void AppendField(FieldList* list, std::string_view name, std::string_view type, std::span<const Medatada> medatada) {
-    std::string_view open = list->Count++ == 0 ? "[{" : " {";
     // Almost always the field goes as it is into the room left in the last
     // block, its pieces copied there one after the other: 0.980 of the time
-    // on the big struct.
-    std::size_t size = open.size() + name.size() + 1 + type.size() + 4;
+    // on the big struct. There is room only in a block that a field before
+    // has taken, so this one follows it after a space.
+    std::size_t size = 2 + name.size() + 1 + type.size() + 4;  // " {" name " " type " []}"
     if (medatada.empty() && !list->Console.OutputIsTerminal && size <= FieldList::BlockSize - list->LastSize) {
         char* at = list->Blocks.back().get() + list->LastSize;
         auto put = [&](std::string_view piece) {
             at = static_cast<char*>(std::memcpy(at, piece.data(), piece.size())) + piece.size();
         };
-        put(open);
+        put(" {");
         put(name);
         *at++ = ' ';
         put(type);
@@ -60,7 +60,7 @@ void AppendField(FieldList* list, std::string_view name, std::string_view type, 
         list->LastSize += size;
         return;
     }
-    AppendBytes(list, open);
+    AppendBytes(list, list->Blocks.empty() ? "[{" : " {");
     AppendText(list, name);
     AppendBytes(list, " ");
     AppendText(list, type);
@@ -83,7 +83,7 @@ void AppendField(FieldList* list, const Field& field) {
 }
 
 void CloseFieldList(FieldList* list) {
-    AppendBytes(list, list->Count == 0 ? "[]\n" : "]\n");
+    AppendBytes(list, list->Blocks.empty() ? "[]\n" : "]\n");
 }
 
 std::string_view BlockText(const FieldList& list, std::size_t index) {

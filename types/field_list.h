@@ -22,7 +22,6 @@ struct FieldList {
     platform::Console Console;
     std::vector<std::unique_ptr<char[]>> Blocks;
     std::size_t LastSize = BlockSize;  // bytes in use in the last block; a missing one counts as full
-    std::size_t Count = 0;             // fields appended
     std::size_t OptionsLines = 0;      // options lines written for the struct's tagged lines
 };
 
