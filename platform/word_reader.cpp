@@ -23,12 +23,6 @@ Next NextByte(WordReader* reader, Failure* failure) {
 
 }  // namespace
 
-WordReader MakeWordReader(int descriptor) {
-    WordReader reader;
-    reader.Descriptor = descriptor;
-    return reader;
-}
-
 Next ReadWord(WordReader* reader, std::string* word, Failure* failure) {
     word->clear();
     // The word's bytes are taken as they come and made valid UTF-8 once it
