@@ -10,8 +10,7 @@ namespace types {
 
 namespace {
 
-// The list's own bytes, as they are: into the room left in the last block,
-// then into fresh blocks, each filled to its last byte.
+// The list's own bytes, as they are.
 void AppendBytes(FieldList* list, std::string_view bytes) {
     while (!bytes.empty()) {
         if (list->LastSize == FieldList::BlockSize) {
@@ -76,10 +75,6 @@ void AppendField(FieldList* list, std::string_view name, std::string_view type, 
         AppendBytes(list, "]}");
     }
     AppendBytes(list, "]}");
-}
-
-void AppendField(FieldList* list, const Field& field) {
-    AppendField(list, field.Name, field.Type, field.Medatada);
 }
 
 void CloseFieldList(FieldList* list) {

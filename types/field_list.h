@@ -31,7 +31,9 @@ FieldList MakeFieldList(const platform::Console& console);
 // metadata as {Name [Value Value]}; the texts are escaped on a terminal.
 void AppendField(FieldList* list, std::string_view name, std::string_view type,
                  std::span<const Medatada> medatada = {});
-void AppendField(FieldList* list, const Field& field);
+inline void AppendField(FieldList* list, const Field& field) {
+    AppendField(list, field.Name, field.Type, field.Medatada);
+}
 
 // Ends the list with "]\n", after which nothing more is appended.
 void CloseFieldList(FieldList* list);
