@@ -1,9 +1,7 @@
 #include <new>
 #include <stdexcept>
-#include <string>
 
 #include "cmd/input.h"
-#include "cmd/write_field_list.h"
 #include "diagnostics/report.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -25,9 +23,12 @@ bool Run(const platform::Console& console, platform::File* file) {
     }
     types::FieldList structFields = types::MakeFieldList(console);
     if (!utils::GetStructFields(*file, answer.StructName, console, &structFields)) return false;
-    if (!cmd::WriteFieldList(&structFields, &failure)) {
-        diagnostics::WritePanic(failure, answer.Path);
-        return false;
+    types::CloseFieldList(&structFields);
+    for (std::size_t i = 0; i < structFields.Blocks.size(); ++i) {
+        if (!platform::WriteStandardOutput(types::BlockText(structFields, i), &failure)) {
+            diagnostics::WritePanic(failure, answer.Path);
+            return false;
+        }
     }
     return true;
 }

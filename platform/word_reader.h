@@ -10,13 +10,13 @@ namespace platform {
 // that nothing after the last word asked for is taken from the input.
 struct WordReader {
     int Descriptor = -1;
-    unsigned char Pending[4] = {};  // bytes read ahead while decoding UTF-8
-    int PendingCount = 0;
     Next Last = Next::Got;       // End or Failed once the input has said so; it is not asked again
     unsigned char LastByte = 0;  // the last byte read from the input: where the words' line stands
 };
 
-WordReader MakeWordReader(int descriptor);
+inline WordReader MakeWordReader(int descriptor) {
+    return {.Descriptor = descriptor};
+}
 
 // Reads the next word into *word: leading white space is skipped and the
 // word ends at the first white space character, which is consumed, or at
@@ -31,9 +31,8 @@ Next ReadWord(WordReader* reader, std::string* word, Failure* failure);
 // Appends to *dropped what the input has already given of the current line,
 // never waiting for more, up to and including a line feed or a carriage
 // return (Enter in raw mode); nothing once the last word ended at either or
-// the input ended or failed. At a terminal, what is typed after the words is
-// then not left for the shell to run when the tool ends. Gives false, with
-// *failure set, when a read fails.
+// the input ended or failed. Gives false, with *failure set, when a read
+// fails.
 bool SkipRestOfLine(WordReader* reader, std::string* dropped, Failure* failure);
 
 }  // namespace platform

@@ -10,8 +10,7 @@ namespace types {
 
 namespace {
 
-// The list's own bytes, as they are: into the room left in the last block,
-// then into fresh blocks, each filled to its last byte.
+// The list's own bytes, as they are.
 void AppendBytes(FieldList* list, std::string_view bytes) {
     while (!bytes.empty()) {
         if (list->LastSize == FieldList::BlockSize) {
@@ -42,17 +41,17 @@ FieldList MakeFieldList(const platform::Console& console) {
 }
 
 void AppendField(FieldList* list, std::string_view name, std::string_view type, std::span<const Medatada> medatada) {
-    std::string_view open = list->Count++ == 0 ? "[{" : " {";
     // Almost always the field goes as it is into the room left in the last
     // block, its pieces copied there one after the other: 0.980 of the time
-    // on the big struct.
-    std::size_t size = open.size() + name.size() + 1 + type.size() + 4;
+    // on the big struct. There is room only in a block that a field before
+    // has taken, so this one follows it after a space.
+    std::size_t size = 2 + name.size() + 1 + type.size() + 4;  // " {" name " " type " []}"
     if (medatada.empty() && !list->Console.OutputIsTerminal && size <= FieldList::BlockSize - list->LastSize) {
         char* at = list->Blocks.back().get() + list->LastSize;
         auto put = [&](std::string_view piece) {
             at = static_cast<char*>(std::memcpy(at, piece.data(), piece.size())) + piece.size();
         };
-        put(open);
+        put(" {");
         put(name);
         *at++ = ' ';
         put(type);
@@ -60,7 +59,7 @@ void AppendField(FieldList* list, std::string_view name, std::string_view type, 
         list->LastSize += size;
         return;
     }
-    AppendBytes(list, open);
+    AppendBytes(list, list->Blocks.empty() ? "[{" : " {");
     AppendText(list, name);
     AppendBytes(list, " ");
     AppendText(list, type);
@@ -78,12 +77,8 @@ void AppendField(FieldList* list, std::string_view name, std::string_view type, 
     AppendBytes(list, "]}");
 }
 
-void AppendField(FieldList* list, const Field& field) {
-    AppendField(list, field.Name, field.Type, field.Medatada);
-}
-
 void CloseFieldList(FieldList* list) {
-    AppendBytes(list, list->Count == 0 ? "[]\n" : "]\n");
+    AppendBytes(list, list->Blocks.empty() ? "[]\n" : "]\n");
 }
 
 std::string_view BlockText(const FieldList& list, std::size_t index) {

@@ -22,7 +22,6 @@ struct FieldList {
     platform::Console Console;
     std::vector<std::unique_ptr<char[]>> Blocks;
     std::size_t LastSize = BlockSize;  // bytes in use in the last block; a missing one counts as full
-    std::size_t Count = 0;             // fields appended
     std::size_t OptionsLines = 0;      // options lines written for the struct's tagged lines
 };
 
@@ -32,7 +31,9 @@ FieldList MakeFieldList(const platform::Console& console);
 // metadata as {Name [Value Value]}; the texts are escaped on a terminal.
 void AppendField(FieldList* list, std::string_view name, std::string_view type,
                  std::span<const Medatada> medatada = {});
-void AppendField(FieldList* list, const Field& field);
+inline void AppendField(FieldList* list, const Field& field) {
+    AppendField(list, field.Name, field.Type, field.Medatada);
+}
 
 // Ends the list with "]\n", after which nothing more is appended.
 void CloseFieldList(FieldList* list);
