@@ -75,19 +75,23 @@ std::uint64_t TakeNumberFromEnd(std::string_view& text) {
 
 // Checks what follows the panic line on standard error, which must be safe
 // to show whatever the input, and takes the line and column from its first
-// line, "PATH:LINE:COLUMN: EXPLANATION".
+// diagnostic, "PATH:LINE:COLUMN: EXPLANATION", after any note before it.
 void ReadReport(std::string_view report, Outcome& outcome) {
     std::size_t panicEnd = report.find('\n');
     if (panicEnd == std::string_view::npos) return;
     std::string_view rest = report.substr(panicEnd + 1);
+    std::string_view place;
     for (std::size_t start = 0; start < rest.size();) {
         std::size_t end = rest.find('\n', start);
         if (end == std::string_view::npos) end = rest.size();
         std::string_view line = rest.substr(start, end - start);
         if (!IsSafeForTerminal(line)) Finding("a report that could act on a terminal", line);
+        std::size_t colon = line.find(": ");
+        if (place.empty() && colon != std::string_view::npos && line.substr(colon + 2, 6) != "note: ") {
+            place = line.substr(0, colon);
+        }
         start = end + 1;
     }
-    std::string_view place = rest.substr(0, rest.find(": "));
     outcome.Column = TakeNumberFromEnd(place);
     outcome.LineNumber = TakeNumberFromEnd(place);
     if (outcome.LineNumber == 0) outcome.Column = 0;
