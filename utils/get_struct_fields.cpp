@@ -94,14 +94,13 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
         if (faults.Holding && !declaration && DeclaresTheStruct(line, scan->StructName)) {
             declaration = HeaderOf(line, reader->LineNumber, scan->StructName);
         }
-        long long balance = BraceBalance(line);
+        scan->BracketsCount += BraceBalance(line);
         FieldTag tag;
         if (!ReadFieldTag(platform::TrimSpace(line), &scratch, &tag, &failure)) {
             diagnostics::ReportFurtherFault(&faults, line, reader->LineNumber, failure);
         } else if (tag.Kind == FieldLine::Tagged) {
             faults.NoneHasUi = false;
         }
-        scan->BracketsCount += balance;
     }
     if (next == Next::Failed) {
         diagnostics::StopStructFaults(&faults, reader->LineNumber, failure);
@@ -153,12 +152,10 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
 
     if (!DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
     while (true) {
-        long long balance = BraceBalance(line);
+        scan.BracketsCount += BraceBalance(line);
         if (!SplitStructField(platform::TrimSpace(line), console, structFields, &failure)) {
-            scan.BracketsCount += balance;
             return Failed(&scan, line, failure, structFields->OptionsLines);
         }
-        scan.BracketsCount += balance;
         // The line is fetched before the count is checked: the one after
         // the closing brace is read, and held to the line limit, though it
         // is never examined.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include <algorithm>
-#include <optional>
 
 #include "platform/byte_search.h"
 #include "platform/failure.h"
@@ -26,19 +25,6 @@ struct FieldTag {
     std::string_view UiTags;       // the decoded value of the tag's first ui entry, when Tagged
 };
 
-// Reads a field line, already trimmed, as far as the splitter reads it
-// before it writes the options and splits the line: a line holding "type"
-// gives nothing, and the tag between the first two backquotes is read, its
-// value decoded into *scratch where decoding changes it. Returns false,
-// with *failure set, for a tag that does not read or has no ui entry
-// (Fault::TagEmpty, TagOnlySpaces or TagWithoutUi, failure->At the whole
-// tag with its backquotes, the bytes its report marks); failure->Tag is
-// then the tag with its backquotes and failure->Line the field line.
-//
-// It is read for every line of a struct, so it is defined here, where it
-// costs its callers no call: 0.958 of the time on the big struct.
-inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure);
-
 namespace read_field_tag_detail {
 
 // Why a tag that reads has no ui entry: nothing, spaces, or entries of
@@ -51,6 +37,17 @@ inline platform::Fault MissingUi(std::string_view tag) {
 
 }  // namespace read_field_tag_detail
 
+// Reads a field line, already trimmed, as far as the splitter reads it
+// before it writes the options and splits the line: a line holding "type"
+// gives nothing, and the tag between the first two backquotes is read, its
+// value decoded into *scratch where decoding changes it. Returns false,
+// with *failure set, for a tag that does not read or has no ui entry
+// (Fault::TagEmpty, TagOnlySpaces or TagWithoutUi, failure->At the whole
+// tag with its backquotes, the bytes its report marks); failure->Tag is
+// then the tag with its backquotes and failure->Line the field line.
+//
+// It is read for every line of a struct, so it is defined here, where it
+// costs its callers no call: 0.958 of the time on the big struct.
 inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure) {
     constexpr std::string_view Type = "type";
     if (platform::FindBytes(field, Type, platform::RarestByteOf(Type)) != std::string_view::npos) {
