@@ -234,8 +234,11 @@ bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scr
     Next next;
     while ((next = ReadRawTagEntry(&tag, &entry, failure)) == Next::Got) {
         bool isWanted = !value->has_value() && entry.Key == key;
-        std::string_view decoded;
-        if (!DecodeTagValue(entry, isWanted ? scratch : &otherScratch, &decoded, failure)) return false;
+        // Most values decode to themselves, and are taken here without a call.
+        std::string_view decoded = entry.Body;
+        if (!entry.DecodesToItself && !DecodeTagValue(entry, isWanted ? scratch : &otherScratch, &decoded, failure)) {
+            return false;
+        }
         if (isWanted) *value = decoded;
     }
     return next == Next::End;
