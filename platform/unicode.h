@@ -10,17 +10,9 @@ namespace platform {
 // U+FFFD, which stands in for each byte that is not part of valid UTF-8.
 inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 
-// How many bytes the UTF-8 encoding that starts with lead takes: 1 for ASCII,
-// 2 to 4 for a valid lead byte, 0 for a byte that cannot start a character.
-int Utf8SequenceLength(unsigned char lead);
-
-// Whether b may stand at position index (1 to 3) of a sequence started by
-// lead. The second byte's range depends on the lead, which rules out overlong
-// forms, surrogates and values above U+10FFFF.
-bool Utf8ContinuationAccepted(unsigned char lead, int index, unsigned char b);
-
 // The length of the valid UTF-8 character at the start of s, or 0 when s
-// does not start with one (empty, invalid or cut short).
+// does not start with one (empty, invalid or cut short): overlong forms,
+// surrogates and values above U+10FFFF are invalid.
 std::size_t Utf8ValidLength(std::string_view s);
 
 // The code point of a sequence that Utf8ValidLength accepted whole.
