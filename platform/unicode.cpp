@@ -82,45 +82,19 @@ bool IsWhiteSpace(char32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-namespace {
-
-// Whether the bytes at s[at..] are a whole white space character of length.
-bool IsWhiteSpaceSequence(std::string_view s, std::size_t at, std::size_t length) {
-    std::string_view sequence = s.substr(at, length);
-    return Utf8ValidLength(sequence) == length && IsWhiteSpace(DecodeUtf8(sequence));
-}
-
-}  // namespace
-
 std::size_t LeadingWhiteSpaceLength(std::string_view s) {
-    if (s.empty()) return 0;
-    auto lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return IsAsciiWhiteSpace(static_cast<char>(lead)) ? 1 : 0;
-    // Beyond ASCII the set has only two- and three-byte characters.
-    for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
-        if (IsWhiteSpaceSequence(s, 0, length)) return length;
-    }
-    return 0;
+    std::size_t length = Utf8ValidLength(s);
+    return length > 0 && IsWhiteSpace(DecodeUtf8(s.substr(0, length))) ? length : 0;
 }
 
 std::size_t TrailingWhiteSpaceLength(std::string_view s) {
-    if (s.empty()) return 0;
-    auto last = static_cast<unsigned char>(s.back());
-    if (last < 0x80) return IsAsciiWhiteSpace(static_cast<char>(last)) ? 1 : 0;
-    for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
-        if (IsWhiteSpaceSequence(s, s.size() - length, length)) return length;
+    // Of the last one to three bytes of s, at most one run is a valid
+    // character, its last; no white space character is longer.
+    for (std::size_t length = 1; length <= std::min<std::size_t>(3, s.size()); ++length) {
+        std::string_view last = s.substr(s.size() - length);
+        if (Utf8ValidLength(last) == length) return IsWhiteSpace(DecodeUtf8(last)) ? length : 0;
     }
     return 0;
-}
-
-std::string_view TrimTrailingSpaceSlowly(std::string_view s) {
-    while (std::size_t length = TrailingWhiteSpaceLength(s)) s.remove_suffix(length);
-    return s;
-}
-
-std::string_view TrimSpaceSlowly(std::string_view s) {
-    while (std::size_t length = LeadingWhiteSpaceLength(s)) s.remove_prefix(length);
-    return TrimTrailingSpaceSlowly(s);
 }
 
 namespace {

@@ -56,26 +56,25 @@ inline bool IsGraphicAscii(char b) {
 }
 
 // s without its leading and trailing white space, or without its trailing
-// white space. The usual text, ASCII at both ends, is trimmed here; a byte
-// above 0x7F at an end is left to the ...Slowly functions, which take off
-// the white space characters of any length.
-std::string_view TrimSpaceSlowly(std::string_view s);
-std::string_view TrimTrailingSpaceSlowly(std::string_view s);
-
+// white space. The usual text, ASCII at both ends, is trimmed here without
+// a call; a byte above 0x7F at an end is left to ...WhiteSpaceLength, which
+// takes off the white space characters of any length.
 inline std::string_view TrimTrailingSpace(std::string_view s) {
     while (!s.empty() && !IsGraphicAscii(s.back())) {
-        if (static_cast<unsigned char>(s.back()) >= 0x80) return TrimTrailingSpaceSlowly(s);
-        if (!IsAsciiWhiteSpace(s.back())) break;
-        s.remove_suffix(1);
+        std::size_t length =
+            static_cast<unsigned char>(s.back()) >= 0x80 ? TrailingWhiteSpaceLength(s) : IsAsciiWhiteSpace(s.back());
+        if (length == 0) break;
+        s.remove_suffix(length);
     }
     return s;
 }
 
 inline std::string_view TrimSpace(std::string_view s) {
     while (!s.empty() && !IsGraphicAscii(s.front())) {
-        if (static_cast<unsigned char>(s.front()) >= 0x80) return TrimSpaceSlowly(s);
-        if (!IsAsciiWhiteSpace(s.front())) break;
-        s.remove_prefix(1);
+        std::size_t length =
+            static_cast<unsigned char>(s.front()) >= 0x80 ? LeadingWhiteSpaceLength(s) : IsAsciiWhiteSpace(s.front());
+        if (length == 0) break;
+        s.remove_prefix(length);
     }
     return TrimTrailingSpace(s);
 }
