@@ -97,14 +97,6 @@ std::size_t TrailingWhiteSpaceLength(std::string_view s) {
     return 0;
 }
 
-namespace {
-
-bool IsPrintableAscii(unsigned char b) {
-    return b >= 0x20 && b < 0x7F;
-}
-
-}  // namespace
-
 ShownCharacter ShowEscaped(std::string_view text) {
     static const char hex[] = "0123456789abcdef";
     ShownCharacter shown;
@@ -129,7 +121,7 @@ ShownCharacter ShowEscaped(std::string_view text) {
 ShownCharacter ShowFront(std::string_view text) {
     ShownCharacter shown;
     auto lead = static_cast<unsigned char>(text[0]);
-    if (IsPrintableAscii(lead)) {
+    if (lead >= 0x20 && lead < 0x7F) {
         shown.Text[0] = static_cast<char>(lead);
         shown.TextSize = shown.Columns = 1;
         return shown;
@@ -143,18 +135,6 @@ ShownCharacter ShowFront(std::string_view text) {
     shown.TextSize = length;
     shown.Columns = static_cast<std::size_t>(ColumnWidth(c));
     return shown;
-}
-
-std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, std::size_t* size) {
-    std::size_t taken = 0;
-    while (taken < text.size()) {
-        ShownCharacter shown = ShowFront(text.substr(taken));
-        if (shown.TextSize > capacity - *size) break;
-        std::memcpy(buffer + *size, shown.Text, shown.TextSize);
-        *size += shown.TextSize;
-        taken += shown.Length;
-    }
-    return taken;
 }
 
 std::size_t ShownSize(std::string_view text) {
@@ -172,7 +152,14 @@ std::size_t AppendShown(std::string* out, std::string_view text, std::size_t cap
     // not used is given back.
     std::size_t size = out->size();
     out->resize(std::max(size, std::min(capacity, size + text.size() * sizeof ShownCharacter::Text)));
-    std::size_t taken = PutShown(text, out->data(), out->size(), &size);
+    std::size_t taken = 0;
+    while (taken < text.size()) {
+        ShownCharacter shown = ShowFront(text.substr(taken));
+        if (shown.TextSize > out->size() - size) break;
+        std::memcpy(out->data() + size, shown.Text, shown.TextSize);
+        size += shown.TextSize;
+        taken += shown.Length;
+    }
     out->resize(size);
     return taken;
 }

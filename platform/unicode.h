@@ -103,18 +103,13 @@ ShownCharacter ShowFront(std::string_view text);
 // else \uHHHH or \UHHHHHHHH. ShowFront shows so what it escapes.
 ShownCharacter ShowEscaped(std::string_view text);
 
-// Puts bytes from outside into buffer[*size, capacity), each character as
-// ShowFront shows it, as many whole characters as fit, and advances *size.
-// Returns how many bytes of text were taken.
-std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, std::size_t* size);
-
 // How many bytes text takes as ShowFront shows it.
 std::size_t ShownSize(std::string_view text);
 
 // Appends text from outside to *out, each character as ShowFront shows it,
-// as many whole characters as keep *out within capacity bytes, as PutShown
-// does: text for standard output on a terminal, as ls shows file names
-// there, or for a report. Returns how many bytes of text were taken.
+// as many whole characters as keep *out within capacity bytes: text for
+// standard output on a terminal, as ls shows file names there, or for a
+// report. Returns how many bytes of text were taken.
 std::size_t AppendShown(std::string* out, std::string_view text, std::size_t capacity = SIZE_MAX);
 
 // A piece of a line written for a person: the tool's own words, put as they
