@@ -25,7 +25,7 @@ bool Run(const platform::Console& console, platform::File* file) {
     if (!utils::GetStructFields(*file, answer.StructName, console, &structFields)) return false;
     types::CloseFieldList(&structFields);
     for (std::size_t i = 0; i < structFields.Blocks.size(); ++i) {
-        if (!platform::WriteStandardOutput(types::BlockText(structFields, i), &failure)) {
+        if (!platform::WriteAll(platform::StandardOutput, types::BlockText(structFields, i), &failure)) {
             diagnostics::WritePanic(failure, answer.Path);
             return false;
         }

@@ -11,26 +11,15 @@ namespace platform {
 
 namespace {
 
-// Blocks until fd is ready for events; EAGAIN from a non-blocking
-// descriptor means "not yet", not a failure.
-void WaitUntilReady(int fd, short events) {
+// Whether a call on fd that failed with error is tried again: after an
+// interruption, or after EAGAIN from a non-blocking descriptor, which means
+// "not yet" rather than a failure, once it is ready for events.
+bool ShouldRetry(int fd, short events, int error) {
+    if (error != EAGAIN && error != EWOULDBLOCK) return error == EINTR;
     pollfd request{fd, events, 0};
     while (poll(&request, 1, -1) < 0 && errno == EINTR) {
     }
-}
-
-bool IsWouldBlock(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-// Whether a call on fd that failed with error is tried again: after an
-// interruption, or once a non-blocking descriptor is ready for events.
-bool ShouldRetry(int fd, short events, int error) {
-    if (IsWouldBlock(error)) {
-        WaitUntilReady(fd, events);
-        return true;
-    }
-    return error == EINTR;
+    return true;
 }
 
 }  // namespace

@@ -42,13 +42,6 @@ struct Console {
 // Asks once whether standard output is a terminal.
 Console OpenConsole();
 
-// Writes data to standard output at once; false, with *failure set
-// (Fault::Write), when it cannot be written whole. Every options line goes
-// out here, so it costs no call of its own.
-inline bool WriteStandardOutput(std::string_view data, Failure* failure) {
-    return WriteAll(StandardOutput, data, failure);
-}
-
 // Under a file-size limit (ulimit -f) a write past it would end the process
 // by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and
 // ends the run like any failed write.

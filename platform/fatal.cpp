@@ -10,27 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-constexpr std::string_view Prefix = "panic: ";
-
-// The line as a terminal shows it, the pieces from outside escaped.
-bool WriteEscaped(std::initializer_list<Piece> pieces) {
-    std::string line(Prefix);
-    for (const Piece& piece : pieces) {
-        if (piece.FromOutside) {
-            AppendShown(&line, piece.Text);
-        } else {
-            line.append(piece.Text);
-        }
-    }
-    line.push_back('\n');
-    Failure ignored;
-    return WriteAll(StandardError, line, &ignored);
-}
-
-}  // namespace
-
 ErrorDescription DescribeError(int errnum) {
     ErrorDescription description;
     std::string_view text = std::strerror(errnum);
@@ -47,8 +26,22 @@ std::string_view View(const ErrorDescription& description) {
 }
 
 bool WritePanicLine(std::initializer_list<Piece> pieces) {
+    constexpr std::string_view Prefix = "panic: ";
+    Failure ignored;
     bool fromOutside = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.FromOutside; });
-    if (fromOutside && isatty(StandardError) == 1) return WriteEscaped(pieces);
+    if (fromOutside && isatty(StandardError) == 1) {
+        // The line as a terminal shows it, the pieces from outside escaped.
+        std::string line(Prefix);
+        for (const Piece& piece : pieces) {
+            if (piece.FromOutside) {
+                AppendShown(&line, piece.Text);
+            } else {
+                line.append(piece.Text);
+            }
+        }
+        line.push_back('\n');
+        return WriteAll(StandardError, line, &ignored);
+    }
     // The prefix, the pieces and the line feed, as many as a gathered write takes.
     std::string_view texts[MaxPieces];
     if (pieces.size() + 2 > MaxPieces) return false;
@@ -56,7 +49,6 @@ bool WritePanicLine(std::initializer_list<Piece> pieces) {
     texts[count++] = Prefix;
     for (const Piece& piece : pieces) texts[count++] = piece.Text;
     texts[count++] = "\n";
-    Failure ignored;
     return WriteAllPieces(StandardError, {texts, count}, &ignored);
 }
 

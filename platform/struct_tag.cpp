@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/unicode.h"
@@ -10,23 +12,12 @@ namespace platform {
 
 namespace {
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads digits as one number of base 8 or 16; false when one is not a
-// digit of it.
+// Reads digits, all of them, as one number of base 8 or 16.
 bool ReadDigits(std::string_view digits, int base, char32_t* value) {
-    *value = 0;
-    for (char c : digits) {
-        int digit = HexDigitValue(c);
-        if (digit < 0 || digit >= base) return false;
-        *value = *value * static_cast<char32_t>(base) + static_cast<char32_t>(digit);
-    }
-    return true;
+    std::uint32_t number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, base);
+    *value = number;
+    return error == std::errc() && end == digits.data() + digits.size();
 }
 
 bool IsOctalDigit(char c) {
@@ -53,32 +44,27 @@ Fault DecodeEscape(std::string_view escape, std::string* out) {
     constexpr std::string_view Bytes = "\a\b\f\n\r\t\v\\\"";
     if (escape.size() < 2) return Fault::TagShortEscape;
     char kind = escape[1];
-    bool whole = escape.size() == EscapeLength(escape.substr(0, 2));
-    std::string_view digits = escape.substr(2);
-    char32_t value = 0;
     if (std::size_t letter = Letters.find(kind); letter != std::string_view::npos) {
         out->push_back(Bytes[letter]);
         return Fault::None;
     }
-    switch (kind) {
-        case 'x':
-            if (!whole || !ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
-            out->push_back(static_cast<char>(value));
-            return Fault::None;
-        case 'u':
-        case 'U':
-            if (!whole || !ReadDigits(digits, 16, &value)) return Fault::TagShortEscape;
-            if (value >= 0xD800 && value <= 0xDFFF) return Fault::TagSurrogateEscape;
-            if (value > 0x10FFFF) return Fault::TagEscapeAboveUnicode;
-            AppendUtf8(out, value);
-            return Fault::None;
-        default:
-            if (!IsOctalDigit(kind)) return Fault::TagUnknownEscape;
-            if (!whole || !ReadDigits(escape.substr(1), 8, &value)) return Fault::TagShortEscape;
-            if (value > 0xFF) return Fault::TagOctalAboveByte;
-            out->push_back(static_cast<char>(value));
-            return Fault::None;
+    bool octal = IsOctalDigit(kind);
+    if (!octal && kind != 'x' && kind != 'u' && kind != 'U') return Fault::TagUnknownEscape;
+    // An octal escape is all digits; the others have theirs after the letter.
+    char32_t value = 0;
+    if (escape.size() != EscapeLength(escape) || !ReadDigits(escape.substr(octal ? 1 : 2), octal ? 8 : 16, &value)) {
+        return Fault::TagShortEscape;
     }
+    if (kind == 'u' || kind == 'U') {
+        if (value >= 0xD800 && value <= 0xDFFF) return Fault::TagSurrogateEscape;
+        if (value > 0x10FFFF) return Fault::TagEscapeAboveUnicode;
+        AppendUtf8(out, value);
+        return Fault::None;
+    }
+    // Two hex digits stay within a byte; three octal ones may not.
+    if (value > 0xFF) return Fault::TagOctalAboveByte;
+    out->push_back(static_cast<char>(value));
+    return Fault::None;
 }
 
 // Every byte but the spaces, the control bytes, the colon, the double quote
@@ -88,10 +74,6 @@ constexpr auto KeyBytes = [] {
     for (int b = 0; b < 256; ++b) keyBytes[b] = b > ' ' && b != ':' && b != '"' && b != 0x7F;
     return keyBytes;
 }();
-
-bool IsKeyByte(unsigned char b) {
-    return KeyBytes[b];
-}
 
 // The bytes that end a run of plain text in a quoted value: the double
 // quote, the backslash, the line feed and every byte above 0x7F.
@@ -183,7 +165,7 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
         return Next::End;
     }
     const char* keyEnd = at;
-    while (keyEnd != end && IsKeyByte(static_cast<unsigned char>(*keyEnd))) ++keyEnd;
+    while (keyEnd != end && KeyBytes[static_cast<unsigned char>(*keyEnd)]) ++keyEnd;
     std::string_view key(at, static_cast<std::size_t>(keyEnd - at));
     std::string_view afterKey(keyEnd, static_cast<std::size_t>(end - keyEnd));
     if (key.empty() || afterKey.size() < 2 || afterKey[0] != ':' || afterKey[1] != '"') {

@@ -7,89 +7,54 @@
 
 namespace platform {
 
-int Utf8SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xC2) return 0;  // continuation bytes, and C0 C1 (overlong)
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    if (lead < 0xF5) return 4;
-    return 0;
-}
-
-bool Utf8ContinuationAccepted(unsigned char lead, int index, unsigned char b) {
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (index == 1) {
-        switch (lead) {
-            case 0xE0: low = 0xA0; break;
-            case 0xED: high = 0x9F; break;
-            case 0xF0: low = 0x90; break;
-            case 0xF4: high = 0x8F; break;
-            default: break;
-        }
-    }
-    return b >= low && b <= high;
-}
-
 std::size_t Utf8ValidLength(std::string_view s) {
     if (s.empty()) return 0;
     auto lead = static_cast<unsigned char>(s[0]);
-    int length = Utf8SequenceLength(lead);
-    if (length == 0 || s.size() < static_cast<std::size_t>(length)) return 0;
-    for (int i = 1; i < length; ++i) {
-        if (!Utf8ContinuationAccepted(lead, i, static_cast<unsigned char>(s[i]))) return 0;
+    if (lead < 0x80) return 1;
+    // Continuation bytes and C0 C1 (overlong) start nothing, nor do F5 to FF.
+    std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || s.size() < length) return 0;
+    // The second byte's range depends on the lead, which rules out overlong
+    // forms, surrogates and values above U+10FFFF; the others are 80 to BF.
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    for (std::size_t i = 1; i < length; ++i, low = 0x80, high = 0xBF) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b < low || b > high) return 0;
     }
-    return static_cast<std::size_t>(length);
+    return length;
 }
 
 char32_t DecodeUtf8(std::string_view sequence) {
-    auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
-    switch (sequence.size()) {
-        case 1: return byte(0);
-        case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-        case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-        default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    }
+    // The lead byte gives the bits below the marker of its length, and each
+    // continuation byte six more.
+    auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) return lead;
+    char32_t c = lead & (0x7F >> sequence.size());
+    for (char b : sequence.substr(1)) c = c << 6 | (static_cast<unsigned char>(b) & 0x3F);
+    return c;
 }
 
 void AppendUtf8(std::string* out, char32_t codePoint) {
-    auto put = [&](char32_t bits) { out->push_back(static_cast<char>(bits)); };
-    if (codePoint < 0x80) {
-        put(codePoint);
-    } else if (codePoint < 0x800) {
-        put(0xC0 | codePoint >> 6);
-        put(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        put(0xE0 | codePoint >> 12);
-        put(0x80 | (codePoint >> 6 & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
-    } else {
-        put(0xF0 | codePoint >> 18);
-        put(0x80 | (codePoint >> 12 & 0x3F));
-        put(0x80 | (codePoint >> 6 & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
+    if (codePoint < 0x80) return out->push_back(static_cast<char>(codePoint));
+    // The lead byte marks how many continuation bytes follow, six bits each.
+    constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
+    int continuations = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+    out->push_back(static_cast<char>(Leads[continuations] | codePoint >> 6 * continuations));
+    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6) {
+        out->push_back(static_cast<char>(0x80 | (codePoint >> shift & 0x3F)));
     }
 }
 
 void AppendWithValidUtf8(std::string* out, std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        // Copy the longest run of ASCII and valid sequences in one go.
-        std::size_t runStart = i;
-        while (i < s.size()) {
-            if (static_cast<unsigned char>(s[i]) < 0x80) {
-                ++i;
-                continue;
-            }
-            std::size_t length = Utf8ValidLength(s.substr(i));
-            if (length == 0) break;
-            i += length;
-        }
-        out->append(s.substr(runStart, i - runStart));
-        if (i < s.size()) {
-            out->append(ReplacementCharacter);
-            ++i;
-        }
+    while (!s.empty()) {
+        // Copy the longest run of valid characters in one go.
+        std::size_t run = 0;
+        while (std::size_t length = Utf8ValidLength(s.substr(run))) run += length;
+        out->append(s.substr(0, run));
+        if (run == s.size()) break;
+        out->append(ReplacementCharacter);
+        s.remove_prefix(run + 1);
     }
 }
 
@@ -117,54 +82,20 @@ bool IsWhiteSpace(char32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-namespace {
-
-// Whether the bytes at s[at..] are a whole white space character of length.
-bool IsWhiteSpaceSequence(std::string_view s, std::size_t at, std::size_t length) {
-    std::string_view sequence = s.substr(at, length);
-    return Utf8ValidLength(sequence) == length && IsWhiteSpace(DecodeUtf8(sequence));
-}
-
-}  // namespace
-
 std::size_t LeadingWhiteSpaceLength(std::string_view s) {
-    if (s.empty()) return 0;
-    auto lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return IsAsciiWhiteSpace(static_cast<char>(lead)) ? 1 : 0;
-    // Beyond ASCII the set has only two- and three-byte characters.
-    for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
-        if (IsWhiteSpaceSequence(s, 0, length)) return length;
-    }
-    return 0;
+    std::size_t length = Utf8ValidLength(s);
+    return length > 0 && IsWhiteSpace(DecodeUtf8(s.substr(0, length))) ? length : 0;
 }
 
 std::size_t TrailingWhiteSpaceLength(std::string_view s) {
-    if (s.empty()) return 0;
-    auto last = static_cast<unsigned char>(s.back());
-    if (last < 0x80) return IsAsciiWhiteSpace(static_cast<char>(last)) ? 1 : 0;
-    for (std::size_t length = 2; length <= 3 && length <= s.size(); ++length) {
-        if (IsWhiteSpaceSequence(s, s.size() - length, length)) return length;
+    // Of the last one to three bytes of s, at most one run is a valid
+    // character, its last; no white space character is longer.
+    for (std::size_t length = 1; length <= std::min<std::size_t>(3, s.size()); ++length) {
+        std::string_view last = s.substr(s.size() - length);
+        if (Utf8ValidLength(last) == length) return IsWhiteSpace(DecodeUtf8(last)) ? length : 0;
     }
     return 0;
 }
-
-std::string_view TrimTrailingSpaceSlowly(std::string_view s) {
-    while (std::size_t length = TrailingWhiteSpaceLength(s)) s.remove_suffix(length);
-    return s;
-}
-
-std::string_view TrimSpaceSlowly(std::string_view s) {
-    while (std::size_t length = LeadingWhiteSpaceLength(s)) s.remove_prefix(length);
-    return TrimTrailingSpaceSlowly(s);
-}
-
-namespace {
-
-bool IsPrintableAscii(unsigned char b) {
-    return b >= 0x20 && b < 0x7F;
-}
-
-}  // namespace
 
 ShownCharacter ShowEscaped(std::string_view text) {
     static const char hex[] = "0123456789abcdef";
@@ -190,7 +121,7 @@ ShownCharacter ShowEscaped(std::string_view text) {
 ShownCharacter ShowFront(std::string_view text) {
     ShownCharacter shown;
     auto lead = static_cast<unsigned char>(text[0]);
-    if (IsPrintableAscii(lead)) {
+    if (lead >= 0x20 && lead < 0x7F) {
         shown.Text[0] = static_cast<char>(lead);
         shown.TextSize = shown.Columns = 1;
         return shown;
@@ -204,18 +135,6 @@ ShownCharacter ShowFront(std::string_view text) {
     shown.TextSize = length;
     shown.Columns = static_cast<std::size_t>(ColumnWidth(c));
     return shown;
-}
-
-std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, std::size_t* size) {
-    std::size_t taken = 0;
-    while (taken < text.size()) {
-        ShownCharacter shown = ShowFront(text.substr(taken));
-        if (shown.TextSize > capacity - *size) break;
-        std::memcpy(buffer + *size, shown.Text, shown.TextSize);
-        *size += shown.TextSize;
-        taken += shown.Length;
-    }
-    return taken;
 }
 
 std::size_t ShownSize(std::string_view text) {
@@ -233,7 +152,14 @@ std::size_t AppendShown(std::string* out, std::string_view text, std::size_t cap
     // not used is given back.
     std::size_t size = out->size();
     out->resize(std::max(size, std::min(capacity, size + text.size() * sizeof ShownCharacter::Text)));
-    std::size_t taken = PutShown(text, out->data(), out->size(), &size);
+    std::size_t taken = 0;
+    while (taken < text.size()) {
+        ShownCharacter shown = ShowFront(text.substr(taken));
+        if (shown.TextSize > out->size() - size) break;
+        std::memcpy(out->data() + size, shown.Text, shown.TextSize);
+        size += shown.TextSize;
+        taken += shown.Length;
+    }
     out->resize(size);
     return taken;
 }

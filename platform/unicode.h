@@ -10,17 +10,9 @@ namespace platform {
 // U+FFFD, which stands in for each byte that is not part of valid UTF-8.
 inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 
-// How many bytes the UTF-8 encoding that starts with lead takes: 1 for ASCII,
-// 2 to 4 for a valid lead byte, 0 for a byte that cannot start a character.
-int Utf8SequenceLength(unsigned char lead);
-
-// Whether b may stand at position index (1 to 3) of a sequence started by
-// lead. The second byte's range depends on the lead, which rules out overlong
-// forms, surrogates and values above U+10FFFF.
-bool Utf8ContinuationAccepted(unsigned char lead, int index, unsigned char b);
-
 // The length of the valid UTF-8 character at the start of s, or 0 when s
-// does not start with one (empty, invalid or cut short).
+// does not start with one (empty, invalid or cut short): overlong forms,
+// surrogates and values above U+10FFFF are invalid.
 std::size_t Utf8ValidLength(std::string_view s);
 
 // The code point of a sequence that Utf8ValidLength accepted whole.
@@ -64,26 +56,25 @@ inline bool IsGraphicAscii(char b) {
 }
 
 // s without its leading and trailing white space, or without its trailing
-// white space. The usual text, ASCII at both ends, is trimmed here; a byte
-// above 0x7F at an end is left to the ...Slowly functions, which take off
-// the white space characters of any length.
-std::string_view TrimSpaceSlowly(std::string_view s);
-std::string_view TrimTrailingSpaceSlowly(std::string_view s);
-
+// white space. The usual text, ASCII at both ends, is trimmed here without
+// a call; a byte above 0x7F at an end is left to ...WhiteSpaceLength, which
+// takes off the white space characters of any length.
 inline std::string_view TrimTrailingSpace(std::string_view s) {
     while (!s.empty() && !IsGraphicAscii(s.back())) {
-        if (static_cast<unsigned char>(s.back()) >= 0x80) return TrimTrailingSpaceSlowly(s);
-        if (!IsAsciiWhiteSpace(s.back())) break;
-        s.remove_suffix(1);
+        std::size_t length =
+            static_cast<unsigned char>(s.back()) >= 0x80 ? TrailingWhiteSpaceLength(s) : IsAsciiWhiteSpace(s.back());
+        if (length == 0) break;
+        s.remove_suffix(length);
     }
     return s;
 }
 
 inline std::string_view TrimSpace(std::string_view s) {
     while (!s.empty() && !IsGraphicAscii(s.front())) {
-        if (static_cast<unsigned char>(s.front()) >= 0x80) return TrimSpaceSlowly(s);
-        if (!IsAsciiWhiteSpace(s.front())) break;
-        s.remove_prefix(1);
+        std::size_t length =
+            static_cast<unsigned char>(s.front()) >= 0x80 ? LeadingWhiteSpaceLength(s) : IsAsciiWhiteSpace(s.front());
+        if (length == 0) break;
+        s.remove_prefix(length);
     }
     return TrimTrailingSpace(s);
 }
@@ -112,18 +103,13 @@ ShownCharacter ShowFront(std::string_view text);
 // else \uHHHH or \UHHHHHHHH. ShowFront shows so what it escapes.
 ShownCharacter ShowEscaped(std::string_view text);
 
-// Puts bytes from outside into buffer[*size, capacity), each character as
-// ShowFront shows it, as many whole characters as fit, and advances *size.
-// Returns how many bytes of text were taken.
-std::size_t PutShown(std::string_view text, char* buffer, std::size_t capacity, std::size_t* size);
-
 // How many bytes text takes as ShowFront shows it.
 std::size_t ShownSize(std::string_view text);
 
 // Appends text from outside to *out, each character as ShowFront shows it,
-// as many whole characters as keep *out within capacity bytes, as PutShown
-// does: text for standard output on a terminal, as ls shows file names
-// there, or for a report. Returns how many bytes of text were taken.
+// as many whole characters as keep *out within capacity bytes: text for
+// standard output on a terminal, as ls shows file names there, or for a
+// report. Returns how many bytes of text were taken.
 std::size_t AppendShown(std::string* out, std::string_view text, std::size_t capacity = SIZE_MAX);
 
 // A piece of a line written for a person: the tool's own words, put as they

@@ -80,6 +80,22 @@ TEST(TrimTrailingSpace, RemovesOnlyTheWhiteSpaceAtTheEnd) {
     }
 }
 
+// Every code point is encoded in the fewest bytes, which read back as one
+// valid character of that value; a surrogate's bytes are never valid.
+TEST(Utf8, EncodesEachCodePointAsOneCharacterThatDecodesToIt) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        std::string encoded;
+        platform::AppendUtf8(&encoded, c);
+        std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        ASSERT_EQ(encoded.size(), size) << std::hex << "U+" << static_cast<unsigned>(c);
+        bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        ASSERT_EQ(platform::Utf8ValidLength(encoded), surrogate ? 0 : size)
+            << std::hex << "U+" << static_cast<unsigned>(c);
+        if (surrogate) continue;
+        ASSERT_EQ(platform::DecodeUtf8(encoded), c) << std::hex << "U+" << static_cast<unsigned>(c);
+    }
+}
+
 TEST(AppendWithValidUtf8, ReplacesEachInvalidByte) {
     const std::string r = std::string(platform::ReplacementCharacter);
     const std::vector<Trim> cases = {

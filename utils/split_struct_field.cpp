@@ -25,7 +25,7 @@ bool WriteOptionsLineForTerminal(std::string_view options, platform::Failure* fa
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
     platform::AppendShown(&line, spaced);
     line.append("]\n");
-    return platform::WriteStandardOutput(line, failure);
+    return platform::WriteAll(platform::StandardOutput, line, failure);
 }
 
 // Writes the ui entry's options as one line in the printed form of a list.
@@ -47,7 +47,7 @@ bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console,
     std::replace_copy(options.begin(), options.end(), line + 1, ',', ' ');
     line[size - 2] = ']';
     line[size - 1] = '\n';
-    return platform::WriteStandardOutput({line, size}, failure);
+    return platform::WriteAll(platform::StandardOutput, {line, size}, failure);
 }
 
 }  // namespace
