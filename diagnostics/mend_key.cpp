@@ -3,7 +3,6 @@
 // another entry's value, and a ui entry added where none is.
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "diagnostics/mend.h"
@@ -53,11 +52,11 @@ bool IsMisspeltUi(std::string_view key) {
     for (char& c : k) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (k == "u" || k == "i" || k == "iu") return true;
     std::string_view slip(k);
-    if (k[0] == 'u' && std::ranges::find(SlipsOfI, slip.substr(1)) != std::end(SlipsOfI)) return true;
-    if (k.back() == 'i' && std::ranges::find(SlipsOfU, slip.substr(0, k.size() - 1)) != std::end(SlipsOfU)) return true;
+    if (k[0] == 'u' && IsOneOf(slip.substr(1), SlipsOfI)) return true;
+    if (k.back() == 'i' && IsOneOf(slip.substr(0, k.size() - 1), SlipsOfU)) return true;
     bool letters = std::all_of(k.begin(), k.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     bool putIn = k.size() == 3 && (slip.substr(1) == "ui" || slip.substr(0, 2) == "ui" || (k[0] == 'u' && k[2] == 'i'));
-    return letters && putIn && std::ranges::find(OwnKeys, k) == std::end(OwnKeys);
+    return letters && putIn && !IsOneOf(k, OwnKeys);
 }
 
 // How many bytes the options written before a ui key take, as in

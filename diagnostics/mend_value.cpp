@@ -173,7 +173,7 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     }
     if (HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
-    if (std::ranges::find(OptionWords, first) != std::end(OptionWords))
+    if (IsOneOf(first, OptionWords))
         return Replacing(Hint::OptionAsName, value, end, {"\",", text, "\""}, first);
     return Replacing(Hint::UnquotedValue, value, end, {"\"", text, "\""});
 }

@@ -60,6 +60,12 @@ inline bool IsOneOf(char32_t c, std::u32string_view characters) {
     return std::binary_search(characters.begin(), characters.end(), c);
 }
 
+// Whether word is one of words.
+template <std::size_t N>
+bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
+    return std::find(words, words + N, word) != words + N;
+}
+
 constexpr bool IsLookedUpByIsOneOf(std::u32string_view characters) {
     return std::is_sorted(characters.begin(), characters.end()) && characters.size() > 1 && characters[1] >= 0x80;
 }
