@@ -1,69 +1,76 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 
 #include "platform/failure.h"
 
 namespace diagnostics {
 
-// The usual mistakes of a struct tag that a help line names, each with the
-// words that say what it is (HintText, in mend_tag.cpp).
-enum class Hint : unsigned char {
-    None,
-    CommaBetweenEntries,
-    SemicolonBetweenEntries,
-    TabBetweenEntries,
-    OptionsAfterQuote,
-    DoubledQuote,
-    StraySingleQuote,
-    EqualsForColon,
-    EqualsAndSpacesForColon,
-    DotForColon,
-    LookAlikeColon,
-    MissingColon,
-    DoubledColon,
-    SpaceBeforeColon,
-    SpaceAfterColon,
-    SpacesAroundColon,
-    QuoteBeforeColon,
-    QuotedEntry,
-    StraightQuotes,
-    UnquotedValue,
-    EscapedQuotes,
-    OptionAsName,
-    MissingClosingQuote,
-    MovedClosingQuote,
-    KeyInsideValue,
-    BackquoteEndsTag,
-    UnknownEscape,
-    EscapedSlash,
-    UiInsideValue,
-    KeyBehindSpace,
-    KeyInOtherCase,
-    KeyMisspelt,
-    AddUiEntry,
-    CommentedOutLine,
+// A usual mistake of a struct tag that a help line names, by the words that
+// say what it is, with the places where the particulars go: {key} the key
+// at fault, {char} the character at fault as U+XXXX. No words, no mistake.
+struct Hint {
+    std::string_view Words;
+    bool operator==(const Hint&) const = default;
 };
+
+namespace hints {
+inline constexpr Hint CommaBetweenEntries{"entries are separated by spaces, not commas"};
+inline constexpr Hint SemicolonBetweenEntries{"entries are separated by spaces, not semicolons"};
+inline constexpr Hint TabBetweenEntries{"put a space in place of the tab"};
+inline constexpr Hint OptionsAfterQuote{"write the options inside the double quotes"};
+inline constexpr Hint DoubledQuote{"close the value with one double quote"};
+inline constexpr Hint StraySingleQuote{"delete the single quote after the value"};
+inline constexpr Hint EqualsForColon{"a colon, not an equals sign, stands between a key and its value"};
+inline constexpr Hint EqualsAndSpacesForColon{"a colon, with no space around it, stands between a key and its value"};
+inline constexpr Hint DotForColon{"a colon, not a dot, stands between a key and its value"};
+inline constexpr Hint LookAlikeColon{"put a plain colon in place of {char}"};
+inline constexpr Hint MissingColon{"write a colon between the key and its value"};
+inline constexpr Hint DoubledColon{"write one colon after the key"};
+inline constexpr Hint SpaceBeforeColon{"write the colon right after the key"};
+inline constexpr Hint SpaceAfterColon{"write the value right after the colon"};
+inline constexpr Hint SpacesAroundColon{"write the colon right after the key, and the value right after the colon"};
+inline constexpr Hint QuoteBeforeColon{"write the colon before the double quote"};
+inline constexpr Hint QuotedEntry{"put the double quotes around the value alone"};
+inline constexpr Hint StraightQuotes{"write the value in straight double quotes"};
+inline constexpr Hint UnquotedValue{"write the value in double quotes"};
+inline constexpr Hint EscapedQuotes{"write the double quotes without backslashes"};
+inline constexpr Hint OptionAsName{"{key} is an option, not a name: write it after a comma, in double quotes"};
+inline constexpr Hint MissingClosingQuote{"close the value of {key} with a double quote"};
+inline constexpr Hint MovedClosingQuote{"close the value of {key} before the next entry, not after it"};
+inline constexpr Hint KeyInsideValue{"write the key {key} once, not again inside its value"};
+inline constexpr Hint BackquoteEndsTag{
+    "the backquote before the value ends the tag, so write the value in double quotes"};
+inline constexpr Hint UnknownEscape{R"(write \\ for a backslash that starts no escape)"};
+inline constexpr Hint EscapedSlash{"a slash needs no backslash"};
+inline constexpr Hint UiInsideValue{"write ui as an entry of its own, not inside the value of {key}"};
+inline constexpr Hint KeyBehindSpace{"{char} is not a plain space, so the key is {key}"};
+inline constexpr Hint KeyInOtherCase{"write the key {key} in lower case"};
+inline constexpr Hint KeyMisspelt{R"({key} looks like "ui" misspelt)"};
+inline constexpr Hint AddUiEntry{"add a ui entry"};
+inline constexpr Hint CommentedOutLine{
+    "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or the "
+    "backquotes in it"};
+}  // namespace hints
 
 // One change to a tag, for one usual mistake: its bytes [Begin, End)
 // replaced by the pieces. Key and Found are the particulars of the hint:
-// the key at fault, and the character at fault.
+// the key at fault, and the character at fault. A mend without a hint is
+// none.
 struct Mend {
-    Hint Kind = Hint::None;
+    Hint Kind = {};
     std::size_t Begin = 0;
     std::size_t End = 0;
-    std::string_view Pieces[4];
-    std::string_view Key;
+    std::string_view Pieces[4] = {};
+    std::string_view Key = {};
     char32_t Found = 0;
+
+    explicit operator bool() const { return !Kind.Words.empty(); }
 };
 
-Mend Replacing(Hint kind, std::size_t begin, std::size_t end, std::initializer_list<std::string_view> pieces,
-               std::string_view key = {}, char32_t found = 0);
-
 // The mends, each of a tag (the text between its backquotes) whose fault
-// shows the mistake; Hint::None where it does not, or the mend is not sure.
+// shows the mistake; none where it does not, or the mend is not sure.
 
 // In keys (mend_key.cpp): how many bytes the separators at the front of
 // key take, with *kind the hint of the first of them; options written after

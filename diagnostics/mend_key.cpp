@@ -19,17 +19,17 @@ using platform::Next;
 using platform::RawTagEntry;
 
 // What a character stands for where it is taken for a separator between
-// entries; Hint::None for any other character.
+// entries; none for any other character.
 Hint SeparatorHint(char32_t c) {
-    if (IsOneOf(c, Commas)) return Hint::CommaBetweenEntries;
-    if (IsOneOf(c, Semicolons)) return Hint::SemicolonBetweenEntries;
-    return Hint::None;
+    if (IsOneOf(c, Commas)) return hints::CommaBetweenEntries;
+    if (IsOneOf(c, Semicolons)) return hints::SemicolonBetweenEntries;
+    return {};
 }
 
 bool HoldsSeparator(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         Character c = FrontCharacter(text.substr(at));
-        if (SeparatorHint(c.Value) != Hint::None) return true;
+        if (!SeparatorHint(c.Value).Words.empty()) return true;
         at += c.Length;
     }
     return false;
@@ -98,19 +98,19 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
     std::string_view space = begin > 0 && tag[begin - 1] != ' ' ? " " : "";
-    Hint separator = Hint::None;
+    Hint separator;
     if (std::size_t separators = LeadingSeparators(key, &separator)) {
         std::string_view rest = key.substr(separators);
         if (rest.empty()) return {};
-        if (!HoldsSeparator(rest)) return Replacing(separator, begin, begin + separators, {space});
+        if (!HoldsSeparator(rest)) return {separator, begin, begin + separators, {space}};
         // Options before the key: ,omitempty,ui.
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
     char32_t found = 0;
     std::string_view bare = WithoutOtherSpaces(key, &found);
     if (found != 0 && (IsPlainKey(bare) || IsUiOrMisspelt(bare))) {
-        return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", bare},
-                         key, found);
+        std::string_view lead = IsOtherSpace(FrontCharacter(key).Value) ? space : "";
+        return {hints::KeyBehindSpace, begin, end, {lead, bare}, key, found};
     }
     if (uiFound) return {};
     if (std::size_t options = OptionsBeforeUi(key)) {
@@ -120,16 +120,16 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
         Failure failure;
         if (platform::NextRawTagEntry(&rest, &entry, &failure) != Next::Got || entry.Body.empty()) return {};
         std::size_t close = OffsetIn(tag, entry.Body) + entry.Body.size();
-        return Replacing(Hint::OptionsAfterQuote, begin, close, {"ui:\"", entry.Body, ",", key.substr(0, options)});
+        return {hints::OptionsAfterQuote, begin, close, {"ui:\"", entry.Body, ",", key.substr(0, options)}};
     }
-    if (IsUiInAnyCase(key) && key != "ui") return Replacing(Hint::KeyInOtherCase, begin, end, {"ui"}, key);
-    if (IsMisspeltUi(key)) return Replacing(Hint::KeyMisspelt, begin, end, {"ui"}, key);
+    if (IsUiInAnyCase(key) && key != "ui") return {hints::KeyInOtherCase, begin, end, {"ui"}, key};
+    if (IsMisspeltUi(key)) return {hints::KeyMisspelt, begin, end, {"ui"}, key};
     return {};
 }
 
 // Whether the key, mended, is ui.
 bool IsUiCandidate(std::string_view key) {
-    Hint kind = Hint::None;
+    Hint kind;
     char32_t found = 0;
     return IsUiOrMisspelt(WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found)) ||
            OptionsBeforeUi(key) > 0;
@@ -167,19 +167,19 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
     }
     if (value.empty()) return {};
     std::size_t separator = OffsetIn(tag, body) + found - 1;
-    return Replacing(Hint::UiInsideValue, separator, OffsetIn(tag, body) + body.size(), {"\" ui:\"", value}, entry.Key);
+    return {hints::UiInsideValue, separator, OffsetIn(tag, body) + body.size(), {"\" ui:\"", value}, entry.Key};
 }
 
 }  // namespace
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
-    *kind = Hint::None;
+    *kind = {};
     std::size_t at = 0;
     while (at < key.size()) {
         Character c = FrontCharacter(key.substr(at));
         Hint separator = SeparatorHint(c.Value);
-        if (separator == Hint::None) break;
-        if (*kind == Hint::None) *kind = separator;
+        if (separator.Words.empty()) break;
+        if (kind->Words.empty()) *kind = separator;
         at += c.Length;
     }
     return at;
@@ -192,7 +192,7 @@ Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size
         options.find_first_not_of(',') == std::string_view::npos) {
         return {};
     }
-    return Replacing(Hint::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""});
+    return {hints::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""}};
 }
 
 // The first key or value that a mistake made of ui, or else a ui entry
@@ -210,11 +210,11 @@ Mend MendMissingUi(std::string_view tag) {
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
         bool candidate = IsUiCandidate(entry.Key);
         bool holdsUi = false;
-        bool inside = MendUiInside(tag, entry, &holdsUi).Kind != Hint::None;
+        bool inside = static_cast<bool>(MendUiInside(tag, entry, &holdsUi));
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
         if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
         if (firstFound) continue;
-        firstInside = MendKey(tag, entry.Key, false).Kind == Hint::None;
+        firstInside = !MendKey(tag, entry.Key, false);
         firstFound = !firstInside || inside;
         if (firstFound) first = entry;
     }
@@ -222,7 +222,7 @@ Mend MendMissingUi(std::string_view tag) {
     bool holdsUi = false;
     if (firstFound) return firstInside ? MendUiInside(tag, first, &holdsUi) : MendKey(tag, first.Key, false);
     std::size_t end = tag.find_last_not_of(' ') + 1;
-    return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
+    return {hints::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"}};
 }
 
 Mend MendSlipKey(std::string_view tag) {
@@ -231,7 +231,7 @@ Mend MendSlipKey(std::string_view tag) {
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
         Mend mend = MendKey(tag, entry.Key, true);
-        if (mend.Kind != Hint::None) return mend;
+        if (mend) return mend;
     }
     return {};
 }
