@@ -73,28 +73,23 @@ struct Mend {
 // shows the mistake; none where it does not, or the mend is not sure.
 
 // In keys (mend_key.cpp): how many bytes the separators at the front of
-// key take, with *kind the hint of the first of them; options written after
-// a value's closing quote, in the key they make, its first optionsEnd
-// bytes; a tag without a ui entry; and a tag that reads with one but still
-// holds a key that a mistake made.
+// key take, with *kind the hint of the first of them; and options written
+// after a value's closing quote, in the key they make, its first
+// optionsEnd bytes.
 std::size_t LeadingSeparators(std::string_view key, Hint* kind);
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd);
+// A tag without a ui entry: the first key or value that a mistake made of
+// ui, or else a ui entry added at the end. Nothing where two keys or values
+// could each be the ui entry meant, as neither is sure, nor where one that
+// looks like ui has no mend, as another entry would repeat it.
 Mend MendMissingUi(std::string_view tag);
+// A tag that reads with a ui entry but still holds a key that a mistake made.
 Mend MendSlipKey(std::string_view tag);
 
-// Around values (mend_value.cpp), named after the faults whose mends they
-// are. afterTag is what follows the tag's closing backquote in its line.
-Mend MendNoKey(std::string_view tag, std::string_view at);
-Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at);
-Mend MendEndAfterKey(std::string_view tag, std::string_view key);
-Mend MendBackquotes(std::string_view tag, std::string_view afterTag);
-Mend MendNoOpeningQuote(std::string_view tag, std::string_view at);
-Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_view quoted);
-Mend MendUnknownEscape(std::string_view tag, std::string_view at);
-// A value left open before the fault, as in ui:"text json:"x", closed
-// where its quote belongs.
-Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag);
-// The key again at the start of its value, as in json:"json:"name".
-Mend MendKeyInsideValue(const platform::Failure& failure, std::string_view tag);
+// The mend for the fault of a tag, as the fault's row names it
+// (mend_value.cpp). afterTag is what follows the tag's closing backquote in
+// its line, for a value put in backquotes; empty once the tag is no longer
+// the line's.
+Mend MendFault(const platform::Failure& failure, std::string_view tag, std::string_view afterTag);
 
 }  // namespace diagnostics

@@ -195,32 +195,23 @@ Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size
     return {hints::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""}};
 }
 
-// The first key or value that a mistake made of ui, or else a ui entry
-// added at the end. Nothing where two keys or values could each be the ui
-// entry meant, as neither is sure, nor where one that looks like ui has no
-// mend, as another entry would repeat it.
 Mend MendMissingUi(std::string_view tag) {
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
-    RawTagEntry first;  // the first entry to mend
-    bool firstFound = false;
-    bool firstInside = false;  // its value holds ui, rather than its key shows a mistake
-    int candidates = 0;        // keys and values that could each be ui
+    Mend first;          // the mend of the first entry that has one, of its key or else of ui inside its value
+    int candidates = 0;  // keys and values that could each be ui
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
         bool candidate = IsUiCandidate(entry.Key);
         bool holdsUi = false;
-        bool inside = static_cast<bool>(MendUiInside(tag, entry, &holdsUi));
+        Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
         if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
-        if (firstFound) continue;
-        firstInside = !MendKey(tag, entry.Key, false);
-        firstFound = !firstInside || inside;
-        if (firstFound) first = entry;
+        if (!first) first = MendKey(tag, entry.Key, false);
+        if (!first) first = inside;
     }
     if (candidates > 1) return {};
-    bool holdsUi = false;
-    if (firstFound) return firstInside ? MendUiInside(tag, first, &holdsUi) : MendKey(tag, first.Key, false);
+    if (first) return first;
     std::size_t end = tag.find_last_not_of(' ') + 1;
     return {hints::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"}};
 }
@@ -230,8 +221,7 @@ Mend MendSlipKey(std::string_view tag) {
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        Mend mend = MendKey(tag, entry.Key, true);
-        if (mend) return mend;
+        if (Mend mend = MendKey(tag, entry.Key, true)) return mend;
     }
     return {};
 }

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "diagnostics/faults.h"
 #include "diagnostics/mend.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
@@ -14,29 +13,6 @@ namespace {
 
 using platform::Failure;
 using platform::Fault;
-
-// The mend for the fault of a tag, when it shows a usual mistake, as the
-// fault's row names it. afterTag is what follows the tag's closing
-// backquote in its line, for a value put in backquotes; empty once the tag
-// is no longer the line's.
-Mend FindMend(const Failure& failure, std::string_view tag, std::string_view afterTag) {
-    if (Mend open = MendValueLeftOpen(failure, tag)) return open;
-    if (Mend repeated = MendKeyInsideValue(failure, tag)) return repeated;
-    std::string_view key = failure.Key;
-    std::string_view at = failure.At;
-    switch (RowOf(failure.Kind).Mend) {
-        case Mends::None: return {};
-        case Mends::NoKey: return MendNoKey(tag, at);
-        case Mends::NoColon: return MendNoColon(tag, key, at);
-        case Mends::EndAfterKey: return MendEndAfterKey(tag, key);
-        case Mends::EndAfterColon: return MendBackquotes(tag, afterTag);
-        case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, at);
-        case Mends::NoClosingQuote: return MendNoClosingQuote(tag, key, at);
-        case Mends::UnknownEscape: return MendUnknownEscape(tag, at);
-        case Mends::MissingUi: return MendMissingUi(tag);
-    }
-    return {};
-}
 
 // Whether a tag, as mended so far, reads with a ui entry; otherwise
 // *failure says why not.
@@ -122,7 +98,7 @@ void MendTag(const Failure& failure, TextLine* help) {
     for (int step = 0;; ++step) {
         // A fault of None: the tag reads with a ui entry, and only a key
         // that a mistake made may be left.
-        Mend mend = fault.Kind == Fault::None ? MendSlipKey(current) : FindMend(fault, current, afterTag);
+        Mend mend = fault.Kind == Fault::None ? MendSlipKey(current) : MendFault(fault, current, afterTag);
         if (!mend) break;
         std::string* next = &mended[step % 2];
         if (step == MaxMends || !AddNamed(&named, mend) || !MakeMend(mend, current, next)) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "diagnostics/faults.h"
 #include "diagnostics/mend.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/unicode.h"
@@ -11,6 +12,8 @@
 namespace diagnostics {
 
 namespace {
+
+using platform::Failure;
 
 // Whether at is the end of tag or a space there: where an entry may end.
 bool EndsEntry(std::string_view tag, std::size_t at) {
@@ -183,7 +186,7 @@ bool SpacedKeyAt(std::string_view text, std::size_t at) {
     return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
 }
 
-}  // namespace
+// The mends named after the faults that call for them.
 
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
     std::size_t begin = OffsetIn(tag, key);
@@ -281,14 +284,17 @@ Mend MendUnknownEscape(std::string_view tag, std::string_view at) {
     return {hints::UnknownEscape, begin, begin + 1, {"\\\\"}};
 }
 
-Mend MendKeyInsideValue(const platform::Failure& failure, std::string_view tag) {
+// The key again at the start of its value, as in json:"json:"name".
+Mend MendKeyInsideValue(const Failure& failure, std::string_view tag) {
     platform::RawTagEntry entry;
     if (!FindEntryBefore(tag, failure, &entry) || entry.Body != std::string(entry.Key) + ":") return {};
     std::size_t body = OffsetIn(tag, entry.Body);
     return {hints::KeyInsideValue, body, body + entry.Body.size() + 1, {}, entry.Key};
 }
 
-Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag) {
+// A value left open before the fault, as in ui:"text json:"x", closed
+// where its quote belongs.
+Mend MendValueLeftOpen(const Failure& failure, std::string_view tag) {
     OpenValue open;
     if (!FindValueLeftOpen(tag, failure, &open)) return {};
     std::size_t gap = OffsetIn(tag, open.Gap);
@@ -299,6 +305,27 @@ Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag) {
         return {hints::MovedClosingQuote, gap, moved + 1, {"\"", tag.substr(gap, moved - gap)}, open.Key};
     }
     return {hints::MissingClosingQuote, gap, gap, {"\""}, open.Key};
+}
+
+}  // namespace
+
+Mend MendFault(const Failure& failure, std::string_view tag, std::string_view afterTag) {
+    if (Mend open = MendValueLeftOpen(failure, tag)) return open;
+    if (Mend repeated = MendKeyInsideValue(failure, tag)) return repeated;
+    std::string_view key = failure.Key;
+    std::string_view at = failure.At;
+    switch (RowOf(failure.Kind).Mend) {
+        case Mends::None: return {};
+        case Mends::NoKey: return MendNoKey(tag, at);
+        case Mends::NoColon: return MendNoColon(tag, key, at);
+        case Mends::EndAfterKey: return MendEndAfterKey(tag, key);
+        case Mends::EndAfterColon: return MendBackquotes(tag, afterTag);
+        case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, at);
+        case Mends::NoClosingQuote: return MendNoClosingQuote(tag, key, at);
+        case Mends::UnknownEscape: return MendUnknownEscape(tag, at);
+        case Mends::MissingUi: return MendMissingUi(tag);
+    }
+    return {};
 }
 
 }  // namespace diagnostics
