@@ -26,13 +26,8 @@ Hint SeparatorHint(char32_t c) {
     return {};
 }
 
-bool HoldsSeparator(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        if (!SeparatorHint(c.Value).Words.empty()) return true;
-        at += c.Length;
-    }
-    return false;
+bool IsSeparator(std::size_t, Character c) {
+    return SeparatorHint(c.Value) != Hint{};
 }
 
 // What u and i slip to: the keys beside each on the keyboard, the other of
@@ -102,7 +97,8 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
     if (std::size_t separators = LeadingSeparators(key, &separator)) {
         std::string_view rest = key.substr(separators);
         if (rest.empty()) return {};
-        if (!HoldsSeparator(rest)) return {separator, begin, begin + separators, {space}};
+        if (FindCharacter(rest, IsSeparator).Offset == rest.size())
+            return {separator, begin, begin + separators, {space}};
         // Options before the key: ,omitempty,ui.
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
@@ -173,16 +169,8 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 }  // namespace
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
-    *kind = {};
-    std::size_t at = 0;
-    while (at < key.size()) {
-        Character c = FrontCharacter(key.substr(at));
-        Hint separator = SeparatorHint(c.Value);
-        if (separator.Words.empty()) break;
-        if (kind->Words.empty()) *kind = separator;
-        at += c.Length;
-    }
-    return at;
+    *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
+    return FindCharacter(key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }).Offset;
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {

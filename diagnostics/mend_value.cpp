@@ -34,17 +34,12 @@ Mend MendEqualsSign(std::string_view tag, std::size_t keyEnd) {
 // An equals sign or a colon of another kind in a key, after its plain
 // start, where the colon belongs: ui="text", ui=text, ui："text".
 Mend MendColonInKey(std::string_view tag, std::string_view key) {
-    std::size_t begin = OffsetIn(tag, key);
-    for (std::size_t at = 0; at < key.size();) {
-        Character c = FrontCharacter(key.substr(at));
-        if (c.Value == '=' || IsOneOf(c.Value, LookAlikeColons)) {
-            if (!IsPlainKey(key.substr(0, at))) return {};
-            if (c.Value == '=') return MendEqualsSign(tag, begin + at);
-            return {hints::LookAlikeColon, begin + at, begin + at + c.Length, {":"}, {}, c.Value};
-        }
-        at += c.Length;
-    }
-    return {};
+    CharacterAt colon = FindCharacter(
+        key, [](std::size_t, Character c) { return c.Value == '=' || IsOneOf(c.Value, LookAlikeColons); });
+    if (colon.Offset == key.size() || !IsPlainKey(key.substr(0, colon.Offset))) return {};
+    std::size_t at = OffsetIn(tag, key) + colon.Offset;
+    if (colon.Found.Value == '=') return MendEqualsSign(tag, at);
+    return {hints::LookAlikeColon, at, at + colon.Found.Length, {":"}, {}, colon.Found.Value};
 }
 
 // A dot for the colon, the one dot of a plain key: ui.text, json."name".
@@ -107,32 +102,18 @@ Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view a
     return {hints::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart)};
 }
 
-// The first character that can close a value opened by a quote-like one,
-// followed by a space or the end of the tag: a double quote or another
-// quote-like character. Gives its offset in value and its length, or a
-// length of 0.
-Character FindCloser(std::string_view value, std::size_t* offset) {
-    for (std::size_t at = 0; at < value.size();) {
-        Character c = FrontCharacter(value.substr(at));
-        bool followedBySpace = at + c.Length == value.size() || value[at + c.Length] == ' ';
-        if ((c.Value == '"' || IsQuoteLike(c.Value)) && followedBySpace) {
-            *offset = at;
-            return c;
-        }
-        at += c.Length;
-    }
-    return {0, 0};
-}
-
-// A value in quotes of another kind: 'text', “text”, «text».
+// A value in quotes of another kind: 'text', “text”, «text», closed by
+// the first double quote or other quote-like character before a space or
+// the end of the tag.
 Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t open = OffsetIn(tag, at);
-    std::size_t bodyStart = open + at.size();
-    std::size_t closer = 0;
-    Character close = FindCloser(tag.substr(bodyStart), &closer);
-    if (close.Length == 0) return {};
-    std::size_t end = bodyStart + closer + close.Length;
-    return {hints::StraightQuotes, open, end, {"\"", tag.substr(bodyStart, closer), "\""}};
+    std::string_view body = tag.substr(open + at.size());
+    CharacterAt close = FindCharacter(body, [&](std::size_t offset, Character c) {
+        return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, offset + c.Length);
+    });
+    if (close.Offset == body.size()) return {};
+    std::size_t end = OffsetIn(tag, body) + close.Offset + close.Found.Length;
+    return {hints::StraightQuotes, open, end, {"\"", body.substr(0, close.Offset), "\""}};
 }
 
 // Quotes escaped as in a Go string, as a tag copied from one has them:
@@ -166,14 +147,13 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
         if (quote + 1 != text.size() || quote == 0) return {};
         return {hints::UnquotedValue, value, value, {"\""}};
     }
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        // ui:=text may be an equals sign for the colon as well.
-        if (IsQuoteLike(c.Value) || c.Value == '\\' || (c.Value == '=' && at == 0)) return {};
-        // A mark that combines would sit on the opening quote.
-        if (at == 0 && platform::ColumnWidth(c.Value) == 0) return {};
-        at += c.Length;
-    }
+    CharacterAt unsure = FindCharacter(text, [](std::size_t at, Character c) {
+        // ui:=text may be an equals sign for the colon as well, and a mark
+        // that combines would sit on the opening quote.
+        bool first = at == 0 && (c.Value == '=' || platform::ColumnWidth(c.Value) == 0);
+        return first || IsQuoteLike(c.Value) || c.Value == '\\';
+    });
+    if (unsure.Offset < text.size()) return {};
     if (HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
     if (std::ranges::find(OptionWords, first) != std::end(OptionWords))
@@ -238,13 +218,10 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     std::string_view body = quoted.substr(1);
     std::size_t bodyStart = OffsetIn(tag, body);
     // A quote of another kind before the next key closes the value.
-    for (std::size_t at = 0; at < body.size();) {
-        Character c = FrontCharacter(body.substr(at));
-        if (IsQuoteLike(c.Value) && !IsApostrophe(body, at, c) && SpacedKeyAt(body, at + c.Length)) {
-            return {hints::StraightQuotes, bodyStart + at, bodyStart + at + c.Length, {"\""}};
-        }
-        at += c.Length;
-    }
+    CharacterAt quote = FindCharacter(
+        body, [&](std::size_t at, Character c) { return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length); });
+    std::size_t quoteAt = bodyStart + quote.Offset;
+    if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     std::size_t end = body.find_last_not_of(' ') + 1;
     std::string_view place;
     if (end == 0 || !FindClosingQuotePlace(body.substr(0, end), &place)) return {};

@@ -27,11 +27,12 @@ bool IsOtherSpace(char32_t c) {
     return (c >= 0x80 && platform::IsWhiteSpace(c)) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
 }
 
-bool IsApostrophe(std::string_view text, std::size_t at, Character c) {
+bool IsQuoteAt(std::string_view text, std::size_t at, Character c) {
     auto ofWord = [](char b) { return IsPlainKeyByte(b) || static_cast<unsigned char>(b) >= 0x80; };
     std::size_t after = at + c.Length;
-    return (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
-           ofWord(text[after]);
+    bool apostrophe = (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
+                      ofWord(text[after]);
+    return IsQuoteLike(c.Value) && !apostrophe;
 }
 
 std::size_t OffsetIn(std::string_view text, std::string_view part) {
@@ -74,7 +75,7 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
     std::size_t last = 0;
     for (std::size_t at = 0; at < text.size();) {
         Character c = FrontCharacter(text.substr(at));
-        if (IsQuoteLike(c.Value) && !IsApostrophe(text, at, c)) {
+        if (IsQuoteAt(text, at, c)) {
             ++quotes;
             last = at;
         }
