@@ -1,7 +1,9 @@
 #include "diagnostics/mend_tag.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "diagnostics/mend.h"
 #include "diagnostics/tag_syntax.h"
@@ -29,39 +31,27 @@ bool ReadsWithUi(std::string_view tag, Failure* failure) {
 constexpr int MaxMends = 16;
 constexpr std::size_t MaxNamed = 3;
 
-// A mistake that a help line names, with its particulars.
-struct Named {
-    Hint Kind;
-    std::string Key;
-    char32_t Found = 0;
-};
-
-struct NamedMistakes {
-    Named Items[MaxNamed];
-    std::size_t Count = 0;
-};
-
-// Adds the mistake that a mend mends, unless it is named already; false
-// when there are too many kinds to name.
-bool AddNamed(NamedMistakes* named, const Mend& mend) {
-    for (std::size_t i = 0; i < named->Count; ++i) {
-        const Named& item = named->Items[i];
-        if (item.Kind == mend.Kind && item.Key == mend.Key && item.Found == mend.Found) return true;
-    }
-    if (named->Count == MaxNamed) return false;
-    named->Items[named->Count++] = {mend.Kind, std::string(mend.Key), mend.Found};
+// Adds the mistake that a mend mends to those that a help line names,
+// unless it is named already; false when there are too many kinds to name.
+bool AddNamed(std::vector<Mend>* named, const Mend& mend) {
+    auto same = [&](const Mend& item) {
+        return item.Kind == mend.Kind && item.Key == mend.Key && item.Found == mend.Found;
+    };
+    if (std::ranges::any_of(*named, same)) return true;
+    if (named->size() == MaxNamed) return false;
+    named->push_back(mend);
     return true;
 }
 
 // The help line, when it fits whole: what each mistake is, with its
 // particulars, and the tag mended, in backquotes.
-void AppendHelp(TextLine* out, const NamedMistakes& named, std::string_view tag) {
+void AppendHelp(TextLine* out, const std::vector<Mend>& named, std::string_view tag) {
     TextLine help;
-    for (std::size_t i = 0; i < named.Count; ++i) {
-        if (i > 0) Append(&help, "; ");
-        AppendFilled(&help, named.Items[i].Kind.Words, [&](TextLine* line, std::string_view place) {
-            if (place == "key") AppendQuotedKey(line, named.Items[i].Key);
-            if (place == "char") AppendCodePoint(line, named.Items[i].Found);
+    for (const Mend& mend : named) {
+        if (&mend != &named.front()) Append(&help, "; ");
+        AppendFilled(&help, mend.Kind.Words, [&](TextLine* line, std::string_view place) {
+            if (place == "key") AppendQuotedKey(line, mend.Key);
+            if (place == "char") AppendCodePoint(line, mend.Found);
         });
     }
     Append(&help, ": `");
@@ -73,13 +63,10 @@ void AppendHelp(TextLine* out, const NamedMistakes& named, std::string_view tag)
 // Writes tag with the mend made into *out; false when it does not fit a
 // line.
 bool MakeMend(const Mend& mend, std::string_view tag, std::string* out) {
-    std::size_t size = tag.size() - (mend.End - mend.Begin);
-    for (std::string_view piece : mend.Pieces) size += piece.size();
-    if (size > TextLine::Capacity) return false;
     out->assign(tag.substr(0, mend.Begin));
     for (std::string_view piece : mend.Pieces) out->append(piece);
     out->append(tag.substr(mend.End));
-    return true;
+    return out->size() <= TextLine::Capacity;
 }
 
 }  // namespace
@@ -89,10 +76,10 @@ void MendTag(const Failure& failure, TextLine* help) {
     if (failure.Tag.size() < 2) return;
     std::string_view tag = failure.Tag.substr(1, failure.Tag.size() - 2);
     std::string_view afterTag = failure.Line.substr(OffsetIn(failure.Line, failure.Tag) + failure.Tag.size());
-    // The tag as mended so far stands in one of the two, while the next
-    // mend is written into the other.
-    std::string mended[2];
-    NamedMistakes named;
+    // Each mend is written into a tag of its own, as the particulars of the
+    // mistakes named view into the tag that each mended.
+    std::string mended[MaxMends];
+    std::vector<Mend> named;
     Failure fault = failure;
     std::string_view current = tag;
     for (int step = 0;; ++step) {
@@ -100,11 +87,10 @@ void MendTag(const Failure& failure, TextLine* help) {
         // that a mistake made may be left.
         Mend mend = fault.Kind == Fault::None ? MendSlipKey(current) : MendFault(fault, current, afterTag);
         if (!mend) break;
-        std::string* next = &mended[step % 2];
-        if (step == MaxMends || !AddNamed(&named, mend) || !MakeMend(mend, current, next)) return;
+        if (step == MaxMends || !AddNamed(&named, mend) || !MakeMend(mend, current, &mended[step])) return;
         // Only the tag as the line holds it ends at its backquote.
         if (mend.Kind == hints::BackquoteEndsTag) afterTag = {};
-        current = *next;
+        current = mended[step];
         fault = {};
         ReadsWithUi(current, &fault);
     }
