@@ -166,6 +166,18 @@ bool SpacedKeyAt(std::string_view text, std::size_t at) {
     return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
 }
 
+// Whether a run of spaces in text is followed by a plain key and its colon:
+// where a value left open would run into the next entry. Each run of spaces
+// is looked at from its start alone, and what follows it only as far as a
+// key runs: a value of many spaces costs no more than its length.
+bool HoldsSpacedKey(std::string_view text) {
+    for (std::size_t space = text.find(' '); space != std::string_view::npos;
+         space = text.find(' ', AfterSpaces(text, space))) {
+        if (SpacedKeyAt(text, space)) return true;
+    }
+    return false;
+}
+
 // The mends named after the faults that call for them.
 
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {

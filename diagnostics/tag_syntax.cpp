@@ -55,17 +55,6 @@ std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at) {
     return text.substr(at, end - at);
 }
 
-bool HoldsSpacedKey(std::string_view text) {
-    // Each run of spaces is looked at once, and what follows it only as far
-    // as a key runs: a value of many spaces costs no more than its length.
-    for (std::size_t space = text.find(' '); space != std::string_view::npos;) {
-        std::size_t key = AfterSpaces(text, space);
-        if (!PlainKeyWithColonAt(text, key).empty()) return true;
-        space = text.find(' ', key);
-    }
-    return false;
-}
-
 bool IsUiInAnyCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
 }

@@ -113,10 +113,6 @@ bool IsPlainKey(std::string_view key);
 // json in ` json:"x"`; empty when there is none.
 std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at);
 
-// Whether a run of spaces in text is followed by a plain key and its
-// colon: where a value left open would run into the next entry.
-bool HoldsSpacedKey(std::string_view text);
-
 // Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
 
