@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "diagnostics/mend.h"
+#include "diagnostics/mend_tag.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 

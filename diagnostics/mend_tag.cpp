@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/mend.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "diagnostics/faults.h"
-#include "diagnostics/mend.h"
+#include "diagnostics/mend_tag.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/unicode.h"
 
