@@ -26,7 +26,7 @@ enum class Marks : unsigned char {
 };
 
 // Which mends a tag with the fault can get; each is tried by the mend of
-// the same name in mend_tag.cpp.
+// the same name, as MendFault in mend_value.cpp chooses.
 enum class Mends : unsigned char {
     None,
     NoKey,           // an entry starts with what no key starts with: a tab, a quote

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "diagnostics/mend.h"
+#include "diagnostics/mend_tag.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 
@@ -18,20 +18,15 @@ using platform::Next;
 using platform::RawTagEntry;
 
 // What a character stands for where it is taken for a separator between
-// entries; Hint::None for any other character.
+// entries; none for any other character.
 Hint SeparatorHint(char32_t c) {
-    if (IsOneOf(c, Commas)) return Hint::CommaBetweenEntries;
-    if (IsOneOf(c, Semicolons)) return Hint::SemicolonBetweenEntries;
-    return Hint::None;
+    if (IsOneOf(c, Commas)) return hints::CommaBetweenEntries;
+    if (IsOneOf(c, Semicolons)) return hints::SemicolonBetweenEntries;
+    return {};
 }
 
-bool HoldsSeparator(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        if (SeparatorHint(c.Value) != Hint::None) return true;
-        at += c.Length;
-    }
-    return false;
+bool IsSeparator(std::size_t, Character c) {
+    return SeparatorHint(c.Value) != Hint{};
 }
 
 // What u and i slip to: the keys beside each on the keyboard, the other of
@@ -97,19 +92,20 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
     std::string_view space = begin > 0 && tag[begin - 1] != ' ' ? " " : "";
-    Hint separator = Hint::None;
+    Hint separator;
     if (std::size_t separators = LeadingSeparators(key, &separator)) {
         std::string_view rest = key.substr(separators);
         if (rest.empty()) return {};
-        if (!HoldsSeparator(rest)) return Replacing(separator, begin, begin + separators, {space});
+        if (FindCharacter(rest, IsSeparator).Offset == rest.size())
+            return {separator, begin, begin + separators, {space}};
         // Options before the key: ,omitempty,ui.
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
     char32_t found = 0;
     std::string_view bare = WithoutOtherSpaces(key, &found);
     if (found != 0 && (IsPlainKey(bare) || IsUiOrMisspelt(bare))) {
-        return Replacing(Hint::KeyBehindSpace, begin, end, {IsOtherSpace(FrontCharacter(key).Value) ? space : "", bare},
-                         key, found);
+        std::string_view lead = IsOtherSpace(FrontCharacter(key).Value) ? space : "";
+        return {hints::KeyBehindSpace, begin, end, {lead, bare}, key, found};
     }
     if (uiFound) return {};
     if (std::size_t options = OptionsBeforeUi(key)) {
@@ -119,16 +115,16 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
         Failure failure;
         if (platform::NextRawTagEntry(&rest, &entry, &failure) != Next::Got || entry.Body.empty()) return {};
         std::size_t close = OffsetIn(tag, entry.Body) + entry.Body.size();
-        return Replacing(Hint::OptionsAfterQuote, begin, close, {"ui:\"", entry.Body, ",", key.substr(0, options)});
+        return {hints::OptionsAfterQuote, begin, close, {"ui:\"", entry.Body, ",", key.substr(0, options)}};
     }
-    if (IsUiInAnyCase(key) && key != "ui") return Replacing(Hint::KeyInOtherCase, begin, end, {"ui"}, key);
-    if (IsMisspeltUi(key)) return Replacing(Hint::KeyMisspelt, begin, end, {"ui"}, key);
+    if (IsUiInAnyCase(key) && key != "ui") return {hints::KeyInOtherCase, begin, end, {"ui"}, key};
+    if (IsMisspeltUi(key)) return {hints::KeyMisspelt, begin, end, {"ui"}, key};
     return {};
 }
 
 // Whether the key, mended, is ui.
 bool IsUiCandidate(std::string_view key) {
-    Hint kind = Hint::None;
+    Hint kind;
     char32_t found = 0;
     return IsUiOrMisspelt(WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found)) ||
            OptionsBeforeUi(key) > 0;
@@ -166,22 +162,14 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
     }
     if (value.empty()) return {};
     std::size_t separator = OffsetIn(tag, body) + found - 1;
-    return Replacing(Hint::UiInsideValue, separator, OffsetIn(tag, body) + body.size(), {"\" ui:\"", value}, entry.Key);
+    return {hints::UiInsideValue, separator, OffsetIn(tag, body) + body.size(), {"\" ui:\"", value}, entry.Key};
 }
 
 }  // namespace
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
-    *kind = Hint::None;
-    std::size_t at = 0;
-    while (at < key.size()) {
-        Character c = FrontCharacter(key.substr(at));
-        Hint separator = SeparatorHint(c.Value);
-        if (separator == Hint::None) break;
-        if (*kind == Hint::None) *kind = separator;
-        at += c.Length;
-    }
-    return at;
+    *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
+    return FindCharacter(key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }).Offset;
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
@@ -191,37 +179,28 @@ Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size
         options.find_first_not_of(',') == std::string_view::npos) {
         return {};
     }
-    return Replacing(Hint::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""});
+    return {hints::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""}};
 }
 
-// The first key or value that a mistake made of ui, or else a ui entry
-// added at the end. Nothing where two keys or values could each be the ui
-// entry meant, as neither is sure, nor where one that looks like ui has no
-// mend, as another entry would repeat it.
 Mend MendMissingUi(std::string_view tag) {
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
-    RawTagEntry first;  // the first entry to mend
-    bool firstFound = false;
-    bool firstInside = false;  // its value holds ui, rather than its key shows a mistake
-    int candidates = 0;        // keys and values that could each be ui
+    Mend first;          // the mend of the first entry that has one, of its key or else of ui inside its value
+    int candidates = 0;  // keys and values that could each be ui
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
         bool candidate = IsUiCandidate(entry.Key);
         bool holdsUi = false;
-        bool inside = MendUiInside(tag, entry, &holdsUi).Kind != Hint::None;
+        Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
         if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
-        if (firstFound) continue;
-        firstInside = MendKey(tag, entry.Key, false).Kind == Hint::None;
-        firstFound = !firstInside || inside;
-        if (firstFound) first = entry;
+        if (!first) first = MendKey(tag, entry.Key, false);
+        if (!first) first = inside;
     }
     if (candidates > 1) return {};
-    bool holdsUi = false;
-    if (firstFound) return firstInside ? MendUiInside(tag, first, &holdsUi) : MendKey(tag, first.Key, false);
+    if (first) return first;
     std::size_t end = tag.find_last_not_of(' ') + 1;
-    return Replacing(Hint::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"});
+    return {hints::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"}};
 }
 
 Mend MendSlipKey(std::string_view tag) {
@@ -229,8 +208,7 @@ Mend MendSlipKey(std::string_view tag) {
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        Mend mend = MendKey(tag, entry.Key, true);
-        if (mend.Kind != Hint::None) return mend;
+        if (Mend mend = MendKey(tag, entry.Key, true)) return mend;
     }
     return {};
 }

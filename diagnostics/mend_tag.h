@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "diagnostics/diagnostic.h"
 #include "platform/failure.h"
 
@@ -17,27 +20,114 @@ namespace diagnostics {
 // mistake made (",ui", "，ui", ",omitempty", "uii"); repeats no value; and
 // is not made where two different edits would each do and neither is
 // clearly the mistake, such as two keys that could each be ui. The mistakes,
-// at most three kinds of them, are each named once.
-//
-// The usual mistakes, as the tag reader meets them:
-//   - between entries: a comma or a semicolon, plain, full-width or of
-//     another script, or a tab, where a space belongs;
-//   - after a value: its options after its closing quote, or in quotes of
-//     their own, ui:"text","required"; the quote doubled, or a single one;
-//   - between a key and its value: an equals sign, with spaces around it or
-//     not; a dot or a colon of another kind; a second colon; no colon; a
-//     space before or after the colon; the colon after the opening quote;
-//   - around a value: quotes of another kind, or around the whole entry or
-//     its key; no quotes, omitempty alone then an option; no opening quote;
-//     quotes escaped as in a Go string; backquotes, which end the tag; no
-//     closing quote, at the end of the tag or before the next key, or moved
-//     after that entry; the key again inside the value;
-//   - in a value: the escapes of a pattern, \d, or of JSON, \/;
-//   - in a tag without a ui entry: ui in another case, misspelt, with a
-//     letter put in or dropped, split by a space or behind a space of
-//     another kind; ui written inside another entry's value, or options
-//     before its key; or else a ui entry added, where no key or value looks
-//     like ui.
+// at most three kinds of them, are each named once; the usual mistakes are
+// the hints below.
 void MendTag(const platform::Failure& failure, TextLine* help);
+
+// What the mends share, in mend_tag.cpp, mend_key.cpp and mend_value.cpp.
+
+// A usual mistake of a struct tag that a help line names, by the words that
+// say what it is, with the places where the particulars go: {key} the key
+// at fault, {char} the character at fault as U+XXXX. No words, no mistake.
+struct Hint {
+    std::string_view Words;
+    bool operator==(const Hint&) const = default;
+};
+
+// The usual mistakes, as the tag reader meets them.
+namespace hints {
+// Between entries: a comma or a semicolon, plain, full-width or of another
+// script, or a tab, where a space belongs.
+inline constexpr Hint CommaBetweenEntries{"entries are separated by spaces, not commas"};
+inline constexpr Hint SemicolonBetweenEntries{"entries are separated by spaces, not semicolons"};
+inline constexpr Hint TabBetweenEntries{"put a space in place of the tab"};
+// After a value: its options after its closing quote, or in quotes of their
+// own, ui:"text","required"; the quote doubled, or a single one.
+inline constexpr Hint OptionsAfterQuote{"write the options inside the double quotes"};
+inline constexpr Hint DoubledQuote{"close the value with one double quote"};
+inline constexpr Hint StraySingleQuote{"delete the single quote after the value"};
+// Between a key and its value: an equals sign, with spaces around it or
+// not; a dot or a colon of another kind; a second colon; no colon; a space
+// before or after the colon; the colon after the opening quote.
+inline constexpr Hint EqualsForColon{"a colon, not an equals sign, stands between a key and its value"};
+inline constexpr Hint EqualsAndSpacesForColon{"a colon, with no space around it, stands between a key and its value"};
+inline constexpr Hint DotForColon{"a colon, not a dot, stands between a key and its value"};
+inline constexpr Hint LookAlikeColon{"put a plain colon in place of {char}"};
+inline constexpr Hint MissingColon{"write a colon between the key and its value"};
+inline constexpr Hint DoubledColon{"write one colon after the key"};
+inline constexpr Hint SpaceBeforeColon{"write the colon right after the key"};
+inline constexpr Hint SpaceAfterColon{"write the value right after the colon"};
+inline constexpr Hint SpacesAroundColon{"write the colon right after the key, and the value right after the colon"};
+inline constexpr Hint QuoteBeforeColon{"write the colon before the double quote"};
+// Around a value: quotes of another kind, or around the whole entry or its
+// key; no quotes, omitempty alone then an option; no opening quote; quotes
+// escaped as in a Go string; no closing quote, at the end of the tag or
+// before the next key, or moved after that entry; the key again inside the
+// value; backquotes, which end the tag.
+inline constexpr Hint QuotedEntry{"put the double quotes around the value alone"};
+inline constexpr Hint StraightQuotes{"write the value in straight double quotes"};
+inline constexpr Hint UnquotedValue{"write the value in double quotes"};
+inline constexpr Hint EscapedQuotes{"write the double quotes without backslashes"};
+inline constexpr Hint OptionAsName{"{key} is an option, not a name: write it after a comma, in double quotes"};
+inline constexpr Hint MissingClosingQuote{"close the value of {key} with a double quote"};
+inline constexpr Hint MovedClosingQuote{"close the value of {key} before the next entry, not after it"};
+inline constexpr Hint KeyInsideValue{"write the key {key} once, not again inside its value"};
+inline constexpr Hint BackquoteEndsTag{
+    "the backquote before the value ends the tag, so write the value in double quotes"};
+// In a value: the escapes of a pattern, \d, or of JSON, \/.
+inline constexpr Hint UnknownEscape{R"(write \\ for a backslash that starts no escape)"};
+inline constexpr Hint EscapedSlash{"a slash needs no backslash"};
+// In a tag without a ui entry: ui written inside another entry's value, or
+// options before its key (OptionsAfterQuote); ui behind a space of another
+// kind, in another case, misspelt, with a letter put in or dropped, or split
+// by a space; or else a ui entry added, where no key or value looks like ui.
+inline constexpr Hint UiInsideValue{"write ui as an entry of its own, not inside the value of {key}"};
+inline constexpr Hint KeyBehindSpace{"{char} is not a plain space, so the key is {key}"};
+inline constexpr Hint KeyInOtherCase{"write the key {key} in lower case"};
+inline constexpr Hint KeyMisspelt{R"({key} looks like "ui" misspelt)"};
+inline constexpr Hint AddUiEntry{"add a ui entry"};
+// A commented-out field line, whose tag is still read.
+inline constexpr Hint CommentedOutLine{
+    "this line is a comment, but its tag is still read, as the scan does not know comments: delete the line, or the "
+    "backquotes in it"};
+}  // namespace hints
+
+// One change to a tag, for one usual mistake: its bytes [Begin, End)
+// replaced by the pieces. Key and Found are the particulars of the hint:
+// the key at fault, and the character at fault. A mend without a hint is
+// none.
+struct Mend {
+    Hint Kind = {};
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::string_view Pieces[4] = {};
+    std::string_view Key = {};
+    char32_t Found = 0;
+
+    explicit operator bool() const { return !Kind.Words.empty(); }
+};
+
+// The mends, each of a tag (the text between its backquotes) whose fault
+// shows the mistake; none where it does not, or the mend is not sure.
+
+// In keys (mend_key.cpp): how many bytes the separators at the front of
+// key take, with *kind the hint of the first of them; and options written
+// after a value's closing quote, in the key they make, its first
+// optionsEnd bytes.
+std::size_t LeadingSeparators(std::string_view key, Hint* kind);
+Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd);
+// A tag without a ui entry: the first key or value that a mistake made of
+// ui, or else a ui entry added at the end. Nothing where two keys or values
+// could each be the ui entry meant, as neither is sure, nor where one that
+// looks like ui has no mend, as another entry would repeat it.
+Mend MendMissingUi(std::string_view tag);
+// A tag that reads with a ui entry but still holds a key that a mistake made.
+Mend MendSlipKey(std::string_view tag);
+
+// The mend for the fault of a tag, as the fault's row names it
+// (mend_value.cpp). afterTag is what follows the tag's closing backquote in
+// its line, for a value put in backquotes; empty once the tag is no longer
+// the line's.
+Mend MendFault(const platform::Failure& failure, std::string_view tag, std::string_view afterTag);
 
 }  // namespace diagnostics

@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <string>
 
-#include "diagnostics/mend.h"
+#include "diagnostics/faults.h"
+#include "diagnostics/mend_tag.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/unicode.h"
 
 namespace diagnostics {
 
 namespace {
+
+using platform::Failure;
 
 // Whether at is the end of tag or a space there: where an entry may end.
 bool EndsEntry(std::string_view tag, std::size_t at) {
@@ -25,23 +28,18 @@ Mend MendEqualsSign(std::string_view tag, std::size_t keyEnd) {
     std::size_t value = tag.find_first_not_of(' ', sign + 1);
     if (value == std::string_view::npos) return {};
     bool spaced = value - keyEnd > 1;
-    return Replacing(spaced ? Hint::EqualsAndSpacesForColon : Hint::EqualsForColon, keyEnd, value, {":"});
+    return {spaced ? hints::EqualsAndSpacesForColon : hints::EqualsForColon, keyEnd, value, {":"}};
 }
 
 // An equals sign or a colon of another kind in a key, after its plain
 // start, where the colon belongs: ui="text", ui=text, ui："text".
 Mend MendColonInKey(std::string_view tag, std::string_view key) {
-    std::size_t begin = OffsetIn(tag, key);
-    for (std::size_t at = 0; at < key.size();) {
-        Character c = FrontCharacter(key.substr(at));
-        if (c.Value == '=' || IsOneOf(c.Value, LookAlikeColons)) {
-            if (!IsPlainKey(key.substr(0, at))) return {};
-            if (c.Value == '=') return MendEqualsSign(tag, begin + at);
-            return Replacing(Hint::LookAlikeColon, begin + at, begin + at + c.Length, {":"}, {}, c.Value);
-        }
-        at += c.Length;
-    }
-    return {};
+    CharacterAt colon = FindCharacter(
+        key, [](std::size_t, Character c) { return c.Value == '=' || IsOneOf(c.Value, LookAlikeColons); });
+    if (colon.Offset == key.size() || !IsPlainKey(key.substr(0, colon.Offset))) return {};
+    std::size_t at = OffsetIn(tag, key) + colon.Offset;
+    if (colon.Found.Value == '=') return MendEqualsSign(tag, at);
+    return {hints::LookAlikeColon, at, at + colon.Found.Length, {":"}, {}, colon.Found.Value};
 }
 
 // A dot for the colon, the one dot of a plain key: ui.text, json."name".
@@ -49,7 +47,7 @@ Mend MendDotForColon(std::string_view tag, std::string_view key) {
     std::size_t dot = key.find('.');
     if (dot == 0 || std::count(key.begin(), key.end(), '.') != 1 || !IsPlainKey(key)) return {};
     std::size_t at = OffsetIn(tag, key) + dot;
-    return Replacing(Hint::DotForColon, at, at + 1, {":"});
+    return {hints::DotForColon, at, at + 1, {":"}};
 }
 
 // A quote after a value's closing one, before a space or the end of the
@@ -57,7 +55,7 @@ Mend MendDotForColon(std::string_view tag, std::string_view key) {
 Mend MendStrayQuote(std::string_view tag, std::size_t at) {
     if (at == 0 || at >= tag.size() || tag[at - 1] != '"' || !EndsEntry(tag, at + 1)) return {};
     if (tag[at] != '"' && tag[at] != '\'') return {};
-    return Replacing(tag[at] == '"' ? Hint::DoubledQuote : Hint::StraySingleQuote, at, at + 1, {});
+    return {tag[at] == '"' ? hints::DoubledQuote : hints::StraySingleQuote, at, at + 1, {}};
 }
 
 // A key that a slip made, before the tag's end or the next entry: a single
@@ -74,7 +72,7 @@ Mend MendQuotedOption(std::string_view tag, std::size_t comma) {
     std::size_t close = tag.find('"', comma + 2);
     if (comma == 0 || tag[comma - 1] != '"' || close == std::string_view::npos || !EndsEntry(tag, close + 1)) return {};
     if (close == comma + 2 || !IsPlainOptions(tag.substr(comma + 2, close - comma - 2))) return {};
-    return Replacing(Hint::OptionsAfterQuote, comma - 1, comma + 2, {","});
+    return {hints::OptionsAfterQuote, comma - 1, comma + 2, {","}};
 }
 
 // An entry in double quotes, whole or its key alone, from the quote on:
@@ -86,13 +84,13 @@ Mend MendQuotedEntry(std::string_view tag, std::size_t quote) {
     if (key.empty()) {
         std::size_t close = tag.find("\":", keyStart);
         if (close == std::string_view::npos || !IsPlainKey(tag.substr(keyStart, close - keyStart))) return {};
-        return Replacing(Hint::QuotedEntry, quote, close + 1, {tag.substr(keyStart, close - keyStart)});
+        return {hints::QuotedEntry, quote, close + 1, {tag.substr(keyStart, close - keyStart)}};
     }
     // The value runs to the closing quote, holding no space and no escape.
     std::size_t value = keyStart + key.size() + 1;
     std::size_t end = tag.find_first_of(" \"\\", value);
     if (end == std::string_view::npos || tag[end] != '"' || !EndsEntry(tag, end + 1)) return {};
-    return Replacing(Hint::QuotedEntry, quote, value, {key, ":\""});
+    return {hints::QuotedEntry, quote, value, {key, ":\""}};
 }
 
 // A key split by a space: "u i" in u i:"text".
@@ -101,35 +99,21 @@ Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view a
     std::size_t next = tag.find_first_not_of(' ', spaces);
     if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
     std::size_t keyStart = OffsetIn(tag, key);
-    return Replacing(Hint::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart));
+    return {hints::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart)};
 }
 
-// The first character that can close a value opened by a quote-like one,
-// followed by a space or the end of the tag: a double quote or another
-// quote-like character. Gives its offset in value and its length, or a
-// length of 0.
-Character FindCloser(std::string_view value, std::size_t* offset) {
-    for (std::size_t at = 0; at < value.size();) {
-        Character c = FrontCharacter(value.substr(at));
-        bool followedBySpace = at + c.Length == value.size() || value[at + c.Length] == ' ';
-        if ((c.Value == '"' || IsQuoteLike(c.Value)) && followedBySpace) {
-            *offset = at;
-            return c;
-        }
-        at += c.Length;
-    }
-    return {0, 0};
-}
-
-// A value in quotes of another kind: 'text', “text”, «text».
+// A value in quotes of another kind: 'text', “text”, «text», closed by
+// the first double quote or other quote-like character before a space or
+// the end of the tag.
 Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t open = OffsetIn(tag, at);
-    std::size_t bodyStart = open + at.size();
-    std::size_t closer = 0;
-    Character close = FindCloser(tag.substr(bodyStart), &closer);
-    if (close.Length == 0) return {};
-    return Replacing(Hint::StraightQuotes, open, bodyStart + closer + close.Length,
-                     {"\"", tag.substr(bodyStart, closer), "\""});
+    std::string_view body = tag.substr(open + at.size());
+    CharacterAt close = FindCharacter(body, [&](std::size_t offset, Character c) {
+        return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, offset + c.Length);
+    });
+    if (close.Offset == body.size()) return {};
+    std::size_t end = OffsetIn(tag, body) + close.Offset + close.Found.Length;
+    return {hints::StraightQuotes, open, end, {"\"", body.substr(0, close.Offset), "\""}};
 }
 
 // Quotes escaped as in a Go string, as a tag copied from one has them:
@@ -142,7 +126,7 @@ Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
          at = tag.find(EscapedQuote, at + 1)) {
         std::size_t after = at + 2;
         if (after == tag.size() || tag[after] == ' ') {
-            return Replacing(Hint::EscapedQuotes, value, after, {"\"", tag.substr(body, at - body), "\""});
+            return {hints::EscapedQuotes, value, after, {"\"", tag.substr(body, at - body), "\""}};
         }
     }
     return {};
@@ -161,21 +145,20 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     std::size_t quote = text.find('"');
     if (quote != std::string_view::npos) {
         if (quote + 1 != text.size() || quote == 0) return {};
-        return Replacing(Hint::UnquotedValue, value, value, {"\""});
+        return {hints::UnquotedValue, value, value, {"\""}};
     }
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        // ui:=text may be an equals sign for the colon as well.
-        if (IsQuoteLike(c.Value) || c.Value == '\\' || (c.Value == '=' && at == 0)) return {};
-        // A mark that combines would sit on the opening quote.
-        if (at == 0 && platform::ColumnWidth(c.Value) == 0) return {};
-        at += c.Length;
-    }
+    CharacterAt unsure = FindCharacter(text, [](std::size_t at, Character c) {
+        // ui:=text may be an equals sign for the colon as well, and a mark
+        // that combines would sit on the opening quote.
+        bool first = at == 0 && (c.Value == '=' || platform::ColumnWidth(c.Value) == 0);
+        return first || IsQuoteLike(c.Value) || c.Value == '\\';
+    });
+    if (unsure.Offset < text.size()) return {};
     if (HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
     if (IsOneOf(first, OptionWords))
-        return Replacing(Hint::OptionAsName, value, end, {"\",", text, "\""}, first);
-    return Replacing(Hint::UnquotedValue, value, end, {"\"", text, "\""});
+        return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
+    return {hints::UnquotedValue, value, end, {"\"", text, "\""}};
 }
 
 // Whether a space and then a plain key and its colon stand at at in text.
@@ -183,39 +166,51 @@ bool SpacedKeyAt(std::string_view text, std::size_t at) {
     return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
 }
 
-}  // namespace
+// Whether a run of spaces in text is followed by a plain key and its colon:
+// where a value left open would run into the next entry. Each run of spaces
+// is looked at from its start alone, and what follows it only as far as a
+// key runs: a value of many spaces costs no more than its length.
+bool HoldsSpacedKey(std::string_view text) {
+    for (std::size_t space = text.find(' '); space != std::string_view::npos;
+         space = text.find(' ', AfterSpaces(text, space))) {
+        if (SpacedKeyAt(text, space)) return true;
+    }
+    return false;
+}
+
+// The mends named after the faults that call for them.
 
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
-    Hint separator = Hint::None;
+    Hint separator;
     std::size_t separators = LeadingSeparators(key, &separator);
     bool space = at[0] == ' ';
-    if (separators == key.size() && (space || at[0] == '\t')) return Replacing(separator, begin, end, {});
+    if (separators == key.size() && (space || at[0] == '\t')) return {separator, begin, end, {}};
     if (key == "," && at[0] == '"') return MendQuotedOption(tag, begin);
     if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
-    if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
+    if (Mend mend = MendColonInKey(tag, key)) return mend;
     if (at[0] == '"' && IsPlainKey(key)) {
-        if (tag.substr(end, 2) == "\":") return Replacing(Hint::QuoteBeforeColon, end, end + 2, {":\""});
+        if (tag.substr(end, 2) == "\":") return {hints::QuoteBeforeColon, end, end + 2, {":\""}};
         Mend dot = key.back() == '.' ? MendDotForColon(tag, key) : Mend();
-        return dot.Kind != Hint::None ? dot : Replacing(Hint::MissingColon, end, end, {":"});
+        return dot ? dot : Mend{hints::MissingColon, end, end, {":"}};
     }
     std::size_t next = tag.find_first_not_of(' ', end);
     if (!space || next == std::string_view::npos) return {};
     if (tag[next] == '=') return MendEqualsSign(tag, end);
-    if (tag[next] == '"') return IsPlainKey(key) ? Replacing(Hint::MissingColon, end, next, {":"}) : Mend();
+    if (tag[next] == '"') return IsPlainKey(key) ? Mend{hints::MissingColon, end, next, {":"}} : Mend();
     if (tag[next] != ':') return key == "u" ? MendSplitKey(tag, key, at) : MendSlipMadeKey(tag, key);
     std::size_t value = tag.find_first_not_of(' ', next + 1);
     if (value == std::string_view::npos) return {};
-    return Replacing(value > next + 1 ? Hint::SpacesAroundColon : Hint::SpaceBeforeColon, end, value, {":"});
+    return {value > next + 1 ? hints::SpacesAroundColon : hints::SpaceBeforeColon, end, value, {":"}};
 }
 
 Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
-    Hint separator = Hint::None;
+    Hint separator;
     std::size_t separators = LeadingSeparators(key, &separator);
-    if (separators == key.size()) return Replacing(separator, OffsetIn(tag, key), tag.size(), {});
+    if (separators == key.size()) return {separator, OffsetIn(tag, key), tag.size(), {}};
     if (separators > 0) return MendOptionsAfterQuote(tag, key, key.size());
-    if (Mend mend = MendColonInKey(tag, key); mend.Kind != Hint::None) return mend;
+    if (Mend mend = MendColonInKey(tag, key)) return mend;
     return MendSlipMadeKey(tag, key);
 }
 
@@ -225,7 +220,7 @@ Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
     if (at[0] == ' ' || at[0] == ':') {
         std::size_t next = tag.find_first_not_of(at[0], value);
         if (next == std::string_view::npos) return {};
-        return Replacing(at[0] == ' ' ? Hint::SpaceAfterColon : Hint::DoubledColon, value, next, {});
+        return {at[0] == ' ' ? hints::SpaceAfterColon : hints::DoubledColon, value, next, {}};
     }
     if (at[0] == '\\') return MendEscapedQuotes(tag, value);
     return MendUnquotedValue(tag, value);
@@ -235,23 +230,20 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     std::string_view body = quoted.substr(1);
     std::size_t bodyStart = OffsetIn(tag, body);
     // A quote of another kind before the next key closes the value.
-    for (std::size_t at = 0; at < body.size();) {
-        Character c = FrontCharacter(body.substr(at));
-        if (IsQuoteLike(c.Value) && !IsApostrophe(body, at, c) && SpacedKeyAt(body, at + c.Length)) {
-            return Replacing(Hint::StraightQuotes, bodyStart + at, bodyStart + at + c.Length, {"\""});
-        }
-        at += c.Length;
-    }
+    CharacterAt quote = FindCharacter(
+        body, [&](std::size_t at, Character c) { return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length); });
+    std::size_t quoteAt = bodyStart + quote.Offset;
+    if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     std::size_t end = body.find_last_not_of(' ') + 1;
     std::string_view place;
     if (end == 0 || !FindClosingQuotePlace(body.substr(0, end), &place)) return {};
     std::size_t at = OffsetIn(tag, place);
-    if (!place.empty()) return Replacing(Hint::StraightQuotes, at, at + place.size(), {"\""});
+    if (!place.empty()) return {hints::StraightQuotes, at, at + place.size(), {"\""}};
     // An escaped quote may be the one meant to close it, and a key after a
     // space the next entry.
     if (body.find("\\\"") != std::string_view::npos || body[end - 1] == '\\') return {};
     if (HoldsSpacedKey(body)) return {};
-    return Replacing(Hint::MissingClosingQuote, at, at, {"\""}, key);
+    return {hints::MissingClosingQuote, at, at, {"\""}, key};
 }
 
 Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
@@ -259,13 +251,14 @@ Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
     if (valueEnd == std::string_view::npos) return {};
     std::size_t restEnd = afterTag.find('`', valueEnd + 1);
     if (restEnd == std::string_view::npos) return {};
-    return Replacing(Hint::BackquoteEndsTag, tag.size(), tag.size(),
-                     {"\"", afterTag.substr(0, valueEnd), "\"", afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1)});
+    std::string_view value = afterTag.substr(0, valueEnd);
+    std::string_view rest = afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1);
+    return {hints::BackquoteEndsTag, tag.size(), tag.size(), {"\"", value, "\"", rest}};
 }
 
 Mend MendNoKey(std::string_view tag, std::string_view at) {
     std::size_t begin = OffsetIn(tag, at);
-    if (at.substr(0, 1) == "\t") return Replacing(Hint::TabBetweenEntries, begin, begin + 1, {" "});
+    if (at.substr(0, 1) == "\t") return {hints::TabBetweenEntries, begin, begin + 1, {" "}};
     return begin > 0 && tag[begin - 1] == '"' ? MendStrayQuote(tag, begin) : MendQuotedEntry(tag, begin);
 }
 
@@ -275,29 +268,53 @@ Mend MendUnknownEscape(std::string_view tag, std::string_view at) {
     constexpr std::string_view RegexEscapes = "dDsSwWB.+*?()[]{}|^$";
     std::size_t begin = OffsetIn(tag, at);
     // JSON escapes a slash, which needs none.
-    if (at == "\\/") return Replacing(Hint::EscapedSlash, begin, begin + 1, {});
+    if (at == "\\/") return {hints::EscapedSlash, begin, begin + 1, {}};
     if (at.size() != 2 || RegexEscapes.find(at[1]) == std::string_view::npos) return {};
-    return Replacing(Hint::UnknownEscape, begin, begin + 1, {"\\\\"});
+    return {hints::UnknownEscape, begin, begin + 1, {"\\\\"}};
 }
 
-Mend MendKeyInsideValue(const platform::Failure& failure, std::string_view tag) {
+// The key again at the start of its value, as in json:"json:"name".
+Mend MendKeyInsideValue(const Failure& failure, std::string_view tag) {
     platform::RawTagEntry entry;
     if (!FindEntryBefore(tag, failure, &entry) || entry.Body != std::string(entry.Key) + ":") return {};
     std::size_t body = OffsetIn(tag, entry.Body);
-    return Replacing(Hint::KeyInsideValue, body, body + entry.Body.size() + 1, {}, entry.Key);
+    return {hints::KeyInsideValue, body, body + entry.Body.size() + 1, {}, entry.Key};
 }
 
-Mend MendValueLeftOpen(const platform::Failure& failure, std::string_view tag) {
+// A value left open before the fault, as in ui:"text json:"x", closed
+// where its quote belongs.
+Mend MendValueLeftOpen(const Failure& failure, std::string_view tag) {
     OpenValue open;
     if (!FindValueLeftOpen(tag, failure, &open)) return {};
     std::size_t gap = OffsetIn(tag, open.Gap);
-    if (!open.Gap.empty()) return Replacing(Hint::StraightQuotes, gap, gap + open.Gap.size(), {"\""});
+    if (!open.Gap.empty()) return {hints::StraightQuotes, gap, gap + open.Gap.size(), {"\""}};
     // The quote meant there stands after the next entry: json:"a yaml:"b"".
     std::size_t moved = OffsetIn(tag, open.Rest);
-    if (MendStrayQuote(tag, moved).Kind == Hint::DoubledQuote) {
-        return Replacing(Hint::MovedClosingQuote, gap, moved + 1, {"\"", tag.substr(gap, moved - gap)}, open.Key);
+    if (MendStrayQuote(tag, moved).Kind == hints::DoubledQuote) {
+        return {hints::MovedClosingQuote, gap, moved + 1, {"\"", tag.substr(gap, moved - gap)}, open.Key};
     }
-    return Replacing(Hint::MissingClosingQuote, gap, gap, {"\""}, open.Key);
+    return {hints::MissingClosingQuote, gap, gap, {"\""}, open.Key};
+}
+
+}  // namespace
+
+Mend MendFault(const Failure& failure, std::string_view tag, std::string_view afterTag) {
+    if (Mend open = MendValueLeftOpen(failure, tag)) return open;
+    if (Mend repeated = MendKeyInsideValue(failure, tag)) return repeated;
+    std::string_view key = failure.Key;
+    std::string_view at = failure.At;
+    switch (RowOf(failure.Kind).Mend) {
+        case Mends::None: return {};
+        case Mends::NoKey: return MendNoKey(tag, at);
+        case Mends::NoColon: return MendNoColon(tag, key, at);
+        case Mends::EndAfterKey: return MendEndAfterKey(tag, key);
+        case Mends::EndAfterColon: return MendBackquotes(tag, afterTag);
+        case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, at);
+        case Mends::NoClosingQuote: return MendNoClosingQuote(tag, key, at);
+        case Mends::UnknownEscape: return MendUnknownEscape(tag, at);
+        case Mends::MissingUi: return MendMissingUi(tag);
+    }
+    return {};
 }
 
 }  // namespace diagnostics

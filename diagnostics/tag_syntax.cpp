@@ -27,11 +27,12 @@ bool IsOtherSpace(char32_t c) {
     return (c >= 0x80 && platform::IsWhiteSpace(c)) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
 }
 
-bool IsApostrophe(std::string_view text, std::size_t at, Character c) {
+bool IsQuoteAt(std::string_view text, std::size_t at, Character c) {
     auto ofWord = [](char b) { return IsPlainKeyByte(b) || static_cast<unsigned char>(b) >= 0x80; };
     std::size_t after = at + c.Length;
-    return (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
-           ofWord(text[after]);
+    bool apostrophe = (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
+                      ofWord(text[after]);
+    return IsQuoteLike(c.Value) && !apostrophe;
 }
 
 std::size_t OffsetIn(std::string_view text, std::string_view part) {
@@ -54,17 +55,6 @@ std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at) {
     return text.substr(at, end - at);
 }
 
-bool HoldsSpacedKey(std::string_view text) {
-    // Each run of spaces is looked at once, and what follows it only as far
-    // as a key runs: a value of many spaces costs no more than its length.
-    for (std::size_t space = text.find(' '); space != std::string_view::npos;) {
-        std::size_t key = AfterSpaces(text, space);
-        if (!PlainKeyWithColonAt(text, key).empty()) return true;
-        space = text.find(' ', key);
-    }
-    return false;
-}
-
 bool IsUiInAnyCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
 }
@@ -74,7 +64,7 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
     std::size_t last = 0;
     for (std::size_t at = 0; at < text.size();) {
         Character c = FrontCharacter(text.substr(at));
-        if (IsQuoteLike(c.Value) && !IsApostrophe(text, at, c)) {
+        if (IsQuoteAt(text, at, c)) {
             ++quotes;
             last = at;
         }

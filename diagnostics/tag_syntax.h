@@ -30,6 +30,24 @@ inline Character FrontCharacter(std::string_view s) {
     return lead < 0x80 ? Character{lead, 1} : FrontCharacterSlowly(s);
 }
 
+// A character found in a text, and its offset there.
+struct CharacterAt {
+    std::size_t Offset = 0;
+    Character Found = {0, 0};
+};
+
+// The first character of text for which test(offset, character) holds; at
+// the text's size, and of no length, where none does.
+template <typename Test>
+CharacterAt FindCharacter(std::string_view text, Test test) {
+    for (std::size_t at = 0; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (test(at, c)) return {at, c};
+        at += c.Length;
+    }
+    return {text.size(), {0, 0}};
+}
+
 // Taken for a comma: full-width, small, ideographic and of other scripts.
 inline constexpr std::u32string_view Commas = U",\u055d\u060c\u07f8\u1802\u1808\u3001\ua4fe\ufe50\ufe51\uff0c\uff64";
 // ՝ ، ߸ ᠂ ᠈ 、 ꓾ ﹐ ﹑ ， ､
@@ -81,10 +99,10 @@ inline bool IsQuoteLike(char32_t c) {
 // that separates entries.
 bool IsOtherSpace(char32_t c);
 
-// Whether c, at offset at of text, is an apostrophe and not a quote: a
-// single quote or a right single quote between two characters of a word,
-// as in it’s.
-bool IsApostrophe(std::string_view text, std::size_t at, Character c);
+// Whether c, at offset at of text, stands for a quote: it is quote-like,
+// and no apostrophe, a single quote or a right single quote between two
+// characters of a word, as in it’s.
+bool IsQuoteAt(std::string_view text, std::size_t at, Character c);
 
 // Where part, a view into text, begins in it.
 std::size_t OffsetIn(std::string_view text, std::string_view part);
@@ -100,10 +118,6 @@ bool IsPlainKey(std::string_view key);
 // The plain key that starts at at in text and is followed by a colon, as
 // json in ` json:"x"`; empty when there is none.
 std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at);
-
-// Whether a run of spaces in text is followed by a plain key and its
-// colon: where a value left open would run into the next entry.
-bool HoldsSpacedKey(std::string_view text);
 
 // Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
