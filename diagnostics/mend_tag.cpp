@@ -36,7 +36,7 @@ bool AddNamed(std::vector<Mend>* named, const Mend& mend) {
     auto same = [&](const Mend& item) {
         return item.Kind == mend.Kind && item.Key == mend.Key && item.Found == mend.Found;
     };
-    if (std::ranges::any_of(*named, same)) return true;
+    if (std::any_of(named->begin(), named->end(), same)) return true;
     if (named->size() == MaxNamed) return false;
     named->push_back(mend);
     return true;
