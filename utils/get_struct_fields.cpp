@@ -1,5 +1,6 @@
 #include "utils/get_struct_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -8,7 +9,6 @@
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
-#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -48,8 +48,7 @@ diagnostics::Header HeaderOf(std::string_view line, std::uint64_t number, std::s
 
 // How many more opening braces than closing ones the line holds.
 long long BraceBalance(std::string_view line) {
-    return static_cast<long long>(platform::CountRareByte(line, '{')) -
-           static_cast<long long>(platform::CountRareByte(line, '}'));
+    return std::count(line.begin(), line.end(), '{') - std::count(line.begin(), line.end(), '}');
 }
 
 // The scan of a struct, with what a failure met in it needs.
