@@ -58,4 +58,15 @@ inline std::size_t FindBytes(std::string_view haystack, std::string_view needle)
     return FindBytes(haystack, needle, RarestByteOf(needle));
 }
 
+// How many times c occurs in s: memchr from one to the next, for bytes that
+// are rare in the text, such as braces in a line.
+inline std::size_t CountRareByte(std::string_view s, char c) {
+    std::size_t count = 0;
+    for (const char *at = s.data(), *end = at + s.size(); at != end; ++at, ++count) {
+        at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+    }
+    return count;
+}
+
 }  // namespace platform

@@ -88,10 +88,15 @@ constexpr auto ValueStops = [] {
 // byte after it into the value whatever it is. decodesToItself tells whether
 // the body holds no escape, no raw line feed and only valid UTF-8.
 inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
-    // Without a double quote after the opening one, nothing can close the
-    // value: a long unclosed one is not walked byte by byte.
+    // Most values hold nothing but plain ASCII: the first double quote after
+    // the opening one, which memchr finds, closes them. Without a double
+    // quote after the opening one, nothing can close the value.
+    const void* close = std::memchr(quoted.data() + 1, '"', quoted.size() - 1);
     *decodesToItself = true;
-    if (std::memchr(quoted.data() + 1, '"', quoted.size() - 1) == nullptr) return 0;
+    if (close == nullptr) return 0;
+    auto end = static_cast<std::size_t>(static_cast<const char*>(close) - quoted.data());
+    const auto* body = reinterpret_cast<const unsigned char*>(quoted.data() + 1);
+    if (std::none_of(body, body + end - 1, [](unsigned char b) { return ValueStops[b]; })) return end + 1;
     const auto* bytes = reinterpret_cast<const unsigned char*>(quoted.data());
     for (std::size_t i = 1; i < quoted.size();) {
         char c = quoted[i];

@@ -51,4 +51,15 @@ TEST(FindBytes, AgreesWithThePlainSearch) {
     EXPECT_EQ(platform::FindBytes(std::string("a\0User", 6), "User"), 2u);
 }
 
+TEST(CountRareByte, CountsEveryOccurrence) {
+    const std::vector<std::string> texts = {
+        "", "{", "}", "{}", "a{b{c{", "{{{{", "x", std::string(1000, '{') + "}", "\0{\0", "type T struct { A struct {",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(platform::CountRareByte(text, '{'),
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')))
+            << Escaped(text);
+    }
+}
+
 }  // namespace

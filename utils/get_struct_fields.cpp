@@ -1,6 +1,5 @@
 #include "utils/get_struct_fields.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
+#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
@@ -48,7 +48,8 @@ diagnostics::Header HeaderOf(std::string_view line, std::uint64_t number, std::s
 
 // How many more opening braces than closing ones the line holds.
 long long BraceBalance(std::string_view line) {
-    return std::count(line.begin(), line.end(), '{') - std::count(line.begin(), line.end(), '}');
+    return static_cast<long long>(platform::CountRareByte(line, '{')) -
+           static_cast<long long>(platform::CountRareByte(line, '}'));
 }
 
 // The scan of a struct, with what a failure met in it needs.
