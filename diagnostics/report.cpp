@@ -1,6 +1,5 @@
 #include "diagnostics/report.h"
 
-#include "diagnostics/elide_path.h"
 #include "diagnostics/faults.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
