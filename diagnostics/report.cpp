@@ -1,5 +1,7 @@
 #include "diagnostics/report.h"
 
+#include <algorithm>
+
 #include "diagnostics/faults.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -20,8 +22,7 @@ void PutLocation(Report* report, std::string_view path, std::string_view place, 
                  std::string_view text, std::size_t after) {
     report->Bytes.clear();
     std::size_t used = LineSize({{place}, {": "}, {prefix}, {text}}) + after;
-    ElidedPath shown =
-        ElidePath(path, Report::Capacity >= used + LeastPathShown ? Report::Capacity - used : LeastPathShown);
+    ElidedPath shown = ElidePath(path, Report::Capacity - std::min(used, Report::Capacity - LeastPathShown));
     std::string_view cut = shown.Cut ? PathCut : std::string_view();
     PutLine(report, {{shown.Head, true}, {cut}, {shown.Tail, true}, {place}, {": "}, {prefix}, {text}});
 }
