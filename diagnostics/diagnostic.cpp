@@ -293,10 +293,8 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
     if (window.Begin != head.End) show(head.End, StandIn(window.Begin - head.End, Ellipsis));
     ForEachCharacter(marked, window.Begin, window.End, show);
     if (window.End < line.size()) echo->Bytes.append(Ellipsis);
-    if (caret.Begin == line.size()) {
-        marker->Bytes.push_back('^');
-        markerEnd = marker->Bytes.size();
-    }
+    // A caret past the end of the line stands on a column of no text.
+    if (caret.Begin == line.size()) show(line.size(), {.Columns = 1});
     marker->Bytes.resize(markerEnd);
 }
 
