@@ -223,18 +223,6 @@ Stretch CaretCharacter(const MarkedLine& marked) {
     return Prefix(marked, CharacterStart(marked.Line, marked.Caret), marked.Caret + 1, {SIZE_MAX, SIZE_MAX});
 }
 
-// The stretch without the characters of no width at its start, which would
-// sit on the ellipsis before it.
-Stretch WithoutLeadingMarks(const MarkedLine& line, Stretch stretch) {
-    ForEachCharacter(line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
-        if (shown.Columns != 0) return false;
-        stretch.Begin = at + shown.Length;
-        stretch.Bytes -= shown.TextSize;
-        return true;
-    });
-    return stretch;
-}
-
 // The window around the caret, from lowest on: the caret's character,
 // LeftContext columns before it where the line has them, as much after it as
 // the room leaves, and what is still left before it. Where the window does
@@ -244,7 +232,12 @@ Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t l
     Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
     Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, left));
     left = Suffix(line, lowest, caret.Begin, Less(room, right));
-    if (left.Begin > lowest) left = WithoutLeadingMarks(line, left);
+    if (left.Begin > lowest) {
+        // The characters of no width at its start would sit on the ellipsis.
+        Stretch marks = Prefix(line, left.Begin, left.End, {0, SIZE_MAX});
+        left.Begin = marks.End;
+        left.Bytes -= marks.Bytes;
+    }
     return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
             left.Bytes + caret.Bytes + right.Bytes};
 }
