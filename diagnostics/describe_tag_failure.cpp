@@ -1,6 +1,5 @@
 #include "diagnostics/faults.h"
 
-#include "diagnostics/elide_path.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"

@@ -1,55 +1,34 @@
 #include "diagnostics/diagnostic.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "platform/unicode.h"
 
 namespace diagnostics {
 
-namespace {
-
-std::size_t RoomLeft(const TextLine& line) {
-    return TextLine::Capacity - line.Bytes.size();
-}
-
-}  // namespace
-
 std::string_view View(const TextLine& line) {
     return line.Bytes;
 }
 
 void Append(TextLine* line, std::string_view text) {
-    if (text.size() > RoomLeft(*line)) {
+    std::size_t room = TextLine::Capacity - line->Bytes.size();
+    if (text.size() > room) {
         // Cut before the character that the first byte left out belongs to.
-        std::size_t cut = RoomLeft(*line);
-        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) {
-            --cut;
+        for (int back = 0; back < 3 && room > 0 && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80; ++back) {
+            --room;
         }
-        text = text.substr(0, cut);
+        text = text.substr(0, room);
         line->Cut = true;
     }
     line->Bytes.append(text);
 }
 
-void AppendRepeated(TextLine* line, char c, std::size_t count) {
-    if (count > RoomLeft(*line)) line->Cut = true;
-    line->Bytes.append(std::min(count, RoomLeft(*line)), c);
-}
-
 void AppendNumber(TextLine* line, std::uint64_t number) {
     Append(line, std::to_string(number));
-}
-
-bool AppendShownCharacter(TextLine* line, const platform::ShownCharacter& shown) {
-    if (shown.TextSize > RoomLeft(*line)) {
-        line->Cut = true;
-        return false;
-    }
-    line->Bytes.append(shown.Text, shown.TextSize);
-    return true;
 }
 
 void AppendEscaped(TextLine* line, std::string_view bytes) {
@@ -57,15 +36,43 @@ void AppendEscaped(TextLine* line, std::string_view bytes) {
 }
 
 void AppendCodePoint(TextLine* line, char32_t codePoint) {
-    static const char hex[] = "0123456789ABCDEF";
-    char digits[8];
-    std::size_t count = 0;
-    do {
-        digits[sizeof digits - ++count] = hex[codePoint & 15];
-        codePoint >>= 4;
-    } while (codePoint != 0 || count < 4);
-    Append(line, "U+");
-    Append(line, {digits + sizeof digits - count, count});
+    char text[16];
+    int size = std::snprintf(text, sizeof text, "U+%04" PRIX32, static_cast<std::uint32_t>(codePoint));
+    Append(line, {text, static_cast<std::size_t>(size)});
+}
+
+ElidedPath ElidePath(std::string_view path, std::size_t room) {
+    std::size_t total = platform::ShownSize(path);
+    if (total <= room) return {path, {}, false};
+    std::size_t keep = room > PathCut.size() ? room - PathCut.size() : 0;
+    std::size_t headRoom = keep / 3;
+    std::size_t tailRoom = keep - headRoom;
+    // The head is as many whole characters as fit in headRoom, the tail all
+    // from the first character on which the rest fits in tailRoom.
+    std::size_t headEnd = 0;
+    std::size_t tailStart = path.size();
+    std::size_t shownBefore = 0;
+    for (std::size_t at = 0; at < path.size();) {
+        platform::ShownCharacter shown = platform::ShowFront(path.substr(at));
+        if (shownBefore + shown.TextSize <= headRoom) headEnd = at + shown.Length;
+        if (tailStart == path.size() && total - shownBefore <= tailRoom) tailStart = at;
+        shownBefore += shown.TextSize;
+        at += shown.Length;
+    }
+    // Each cut at a slash where one falls within it: a slash is a character
+    // of its own, never a byte of another.
+    std::string_view head = path.substr(0, headEnd);
+    std::string_view tail = path.substr(tailStart);
+    if (std::size_t slash = head.rfind('/'); slash != std::string_view::npos) head = head.substr(0, slash + 1);
+    if (std::size_t slash = tail.find('/'); slash != std::string_view::npos) tail.remove_prefix(slash);
+    return {head, tail, true};
+}
+
+void RenderGutter(std::uint64_t lineNumber, TextLine* line, bool numbered) {
+    char gutter[32];
+    int size = std::snprintf(gutter, sizeof gutter, "%5" PRIu64 " | ", lineNumber);
+    if (!numbered) std::fill(gutter, gutter + size - 2, ' ');
+    Append(line, {gutter, static_cast<std::size_t>(size)});
 }
 
 namespace {
@@ -101,8 +108,6 @@ struct MarkedLine {
 // The most columns of a line that an echo shows, ellipses aside.
 inline constexpr std::size_t EchoColumns = 100;
 
-constexpr std::size_t TabColumns = 4;
-constexpr std::size_t GutterDigits = 5;
 // Where the marked byte stands in a window of a wide line, from its left.
 constexpr std::size_t LeftContext = 40;
 // How much of the start of a wide line is kept before a window far to the
@@ -112,6 +117,15 @@ constexpr std::size_t HeadColumns = 24;
 constexpr std::size_t StartColumns = 20;
 constexpr std::string_view Ellipsis = "...";
 
+// What stands for length bytes of the line in an echo: text, a column a byte.
+ShownCharacter StandIn(std::size_t length, std::string_view text) {
+    ShownCharacter shown;
+    shown.Length = length;
+    text.copy(shown.Text, text.size());
+    shown.TextSize = shown.Columns = text.size();
+    return shown;
+}
+
 // How the character at offset at of the marked line is shown in an echo,
 // where a tab is as wide as it is in the file. A character of no width, such
 // as a combining mark, is shown as its escape where the caret is, so that the
@@ -119,12 +133,7 @@ constexpr std::string_view Ellipsis = "...";
 // sit on the gutter.
 ShownCharacter ShowInLine(const MarkedLine& marked, std::size_t at) {
     std::string_view s = marked.Line.substr(at);
-    if (s[0] == '\t') {
-        ShownCharacter shown;
-        std::memset(shown.Text, ' ', TabColumns);
-        shown.TextSize = shown.Columns = TabColumns;
-        return shown;
-    }
+    if (s[0] == '\t') return StandIn(1, "    ");
     ShownCharacter shown = ShowFront(s);
     if (shown.Columns != 0 || (at != marked.Caret && at != 0)) return shown;
     return platform::ShowEscaped(s);
@@ -160,18 +169,20 @@ Room Less(Room room, const Stretch& taken) {
     return {room.Columns - std::min(room.Columns, taken.Columns), room.Bytes - std::min(room.Bytes, taken.Bytes)};
 }
 
-bool FitsIn(std::size_t columns, std::size_t bytes, Room room) {
-    return columns <= room.Columns && bytes <= room.Bytes;
+// Counts the character in the stretch when it still fits in room.
+bool Grow(Stretch* stretch, const ShownCharacter& shown, Room room) {
+    if (stretch->Columns + shown.Columns > room.Columns || stretch->Bytes + shown.TextSize > room.Bytes) return false;
+    stretch->Columns += shown.Columns;
+    stretch->Bytes += shown.TextSize;
+    return true;
 }
 
 // The longest stretch from begin that ends by limit and fits in room.
 Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Room room) {
     Stretch stretch{begin, begin, 0, 0};
     ForEachCharacter(line, begin, limit, [&](std::size_t at, const ShownCharacter& shown) {
-        if (!FitsIn(stretch.Columns + shown.Columns, stretch.Bytes + shown.TextSize, room)) return false;
+        if (!Grow(&stretch, shown, room)) return false;
         stretch.End = at + shown.Length;
-        stretch.Columns += shown.Columns;
-        stretch.Bytes += shown.TextSize;
         return true;
     });
     return stretch;
@@ -198,11 +209,8 @@ Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room
     Stretch stretch{end, end, 0, 0};
     while (stretch.Begin > lowest) {
         std::size_t at = CharacterStart(line.Line, stretch.Begin - 1);
-        ShownCharacter shown = ShowInLine(line, at);
-        if (!FitsIn(stretch.Columns + shown.Columns, stretch.Bytes + shown.TextSize, room)) break;
+        if (!Grow(&stretch, ShowInLine(line, at), room)) break;
         stretch.Begin = at;
-        stretch.Columns += shown.Columns;
-        stretch.Bytes += shown.TextSize;
     }
     return stretch;
 }
@@ -212,21 +220,7 @@ Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room
 Stretch CaretCharacter(const MarkedLine& marked) {
     std::size_t size = marked.Line.size();
     if (marked.Caret >= size) return {size, size, 1, 0};
-    std::size_t at = CharacterStart(marked.Line, marked.Caret);
-    ShownCharacter shown = ShowInLine(marked, at);
-    return {at, at + shown.Length, shown.Columns, shown.TextSize};
-}
-
-// The stretch without the characters of no width at its start, which would
-// sit on the ellipsis before it.
-Stretch WithoutLeadingMarks(const MarkedLine& line, Stretch stretch) {
-    ForEachCharacter(line, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
-        if (shown.Columns != 0) return false;
-        stretch.Begin = at + shown.Length;
-        stretch.Bytes -= shown.TextSize;
-        return true;
-    });
-    return stretch;
+    return Prefix(marked, CharacterStart(marked.Line, marked.Caret), marked.Caret + 1, {SIZE_MAX, SIZE_MAX});
 }
 
 // The window around the caret, from lowest on: the caret's character,
@@ -238,17 +232,14 @@ Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t l
     Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
     Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, left));
     left = Suffix(line, lowest, caret.Begin, Less(room, right));
-    if (left.Begin > lowest) left = WithoutLeadingMarks(line, left);
+    if (left.Begin > lowest) {
+        // The characters of no width at its start would sit on the ellipsis.
+        Stretch marks = Prefix(line, left.Begin, left.End, {0, SIZE_MAX});
+        left.Begin = marks.End;
+        left.Bytes -= marks.Bytes;
+    }
     return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
             left.Bytes + caret.Bytes + right.Bytes};
-}
-
-// "   14 | ", or as many spaces and the bar for the marker line.
-void AppendGutter(TextLine* line, std::uint64_t lineNumber, bool numbered) {
-    std::string number = std::to_string(lineNumber);
-    AppendRepeated(line, ' ', GutterDigits - std::min(GutterDigits, number.size()));
-    Append(line, numbered ? number : std::string(number.size(), ' '));
-    Append(line, " | ");
 }
 
 // Whether [at, at + length) holds any of the bytes [begin, end).
@@ -259,49 +250,25 @@ bool Overlaps(std::size_t at, std::size_t length, std::size_t begin, std::size_t
 // The marker for one shown character: a caret where the fault is, tildes
 // under the rest of the marked bytes, spaces elsewhere. Returns whether the
 // character is marked.
-bool AppendMark(TextLine* marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
+bool AppendMark(std::string* marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
     bool isCaret = Overlaps(at, shown.Length, marked.Caret, marked.Caret + 1);
     bool isMarked = isCaret || Overlaps(at, shown.Length, marked.MarkBegin, marked.MarkEnd);
-    if (shown.Columns == 0) return isMarked;
-    if (isCaret) {
-        Append(marker, "^");
-        AppendRepeated(marker, '~', shown.Columns - 1);
-    } else {
-        AppendRepeated(marker, isMarked ? '~' : ' ', shown.Columns);
-    }
+    marker->append(shown.Columns, isMarked ? '~' : ' ');
+    if (isCaret && shown.Columns != 0) (*marker)[marker->size() - shown.Columns] = '^';
     return isMarked;
 }
 
-// An echo and its marker as they are written, with the marker's size up to
-// its last mark, where it ends.
-struct MarkedEcho {
-    const MarkedLine& Marked;
-    TextLine* Echo;
-    TextLine* Marker;
-    std::size_t MarkerEnd = 0;
-};
-
-void AppendStretch(MarkedEcho* out, const Stretch& stretch) {
-    ForEachCharacter(out->Marked, stretch.Begin, stretch.End, [&](std::size_t at, const ShownCharacter& shown) {
-        AppendShownCharacter(out->Echo, shown);
-        if (AppendMark(out->Marker, out->Marked, at, shown)) out->MarkerEnd = out->Marker->Bytes.size();
-        return true;
-    });
-}
-
-// An ellipsis for the bytes [begin, end) left out, under tildes when they
-// are marked.
-void AppendGap(MarkedEcho* out, std::size_t begin, std::size_t end) {
-    Append(out->Echo, Ellipsis);
-    bool isMarked = Overlaps(begin, end - begin, out->Marked.MarkBegin, out->Marked.MarkEnd);
-    AppendRepeated(out->Marker, isMarked ? '~' : ' ', Ellipsis.size());
-    if (isMarked) out->MarkerEnd = out->Marker->Bytes.size();
-}
-
+// The stretches are measured to fit in the echo, which so takes them whole.
 void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLine* echo, TextLine* marker) {
-    AppendGutter(echo, lineNumber, true);
-    AppendGutter(marker, lineNumber, false);
-    MarkedEcho out{marked, echo, marker, marker->Bytes.size()};
+    RenderGutter(lineNumber, echo);
+    RenderGutter(lineNumber, marker, false);
+    // The marker ends with its last mark.
+    std::size_t markerEnd = marker->Bytes.size();
+    auto show = [&](std::size_t at, const ShownCharacter& shown) {
+        echo->Bytes.append(shown.Text, shown.TextSize);
+        if (AppendMark(&marker->Bytes, marked, at, shown)) markerEnd = marker->Bytes.size();
+        return true;
+    };
     std::string_view line = marked.Line;
     // Room for the line's text and an ellipsis on each side of a window.
     Room room{EchoColumns, TextLine::Capacity - echo->Bytes.size() - 2 * Ellipsis.size()};
@@ -314,35 +281,28 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
         head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
         window = WindowAround(marked, caret, head.End, Less(room, head));
     }
-    if (window.Begin == head.End) {
-        AppendStretch(&out, {0, window.End});
-    } else {
-        AppendStretch(&out, head);
-        AppendGap(&out, head.End, window.Begin);
-        AppendStretch(&out, window);
-    }
-    if (window.End < line.size()) Append(echo, Ellipsis);
-    if (caret.Begin == line.size()) {
-        Append(marker, "^");
-        out.MarkerEnd = marker->Bytes.size();
-    }
-    marker->Bytes.resize(out.MarkerEnd);
+    ForEachCharacter(marked, 0, head.End, show);
+    // The bytes left out between them stand as an ellipsis, marked or not.
+    if (window.Begin != head.End) show(head.End, StandIn(window.Begin - head.End, Ellipsis));
+    ForEachCharacter(marked, window.Begin, window.End, show);
+    if (window.End < line.size()) echo->Bytes.append(Ellipsis);
+    // A caret past the end of the line stands on a column of no text.
+    if (caret.Begin == line.size()) show(line.size(), {.Columns = 1});
+    marker->Bytes.resize(markerEnd);
 }
 
 }  // namespace
 
-void RenderGutter(std::uint64_t lineNumber, TextLine* line) {
-    AppendGutter(line, lineNumber, true);
-}
-
 void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* echo) {
-    AppendGutter(echo, lineNumber, true);
+    RenderGutter(lineNumber, echo);
     // Nothing is marked: the caret is past the line's end.
     MarkedLine unmarked{line, line.size(), line.size(), line.size()};
     Stretch start =
         Prefix(unmarked, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Bytes.size() - Ellipsis.size()});
-    ForEachCharacter(unmarked, 0, start.End,
-                     [&](std::size_t, const ShownCharacter& shown) { return AppendShownCharacter(echo, shown); });
+    ForEachCharacter(unmarked, 0, start.End, [&](std::size_t, const ShownCharacter& shown) {
+        echo->Bytes.append(shown.Text, shown.TextSize);
+        return true;
+    });
     if (start.End < line.size()) Append(echo, Ellipsis);
 }
 

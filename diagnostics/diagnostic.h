@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/unicode.h"
-
 namespace diagnostics {
 
 // A line of a report, which holds at most Capacity bytes: what does not fit
@@ -23,13 +21,7 @@ std::string_view View(const TextLine& line);
 // Appends text as it is: text that comes from the tool, not from the file.
 void Append(TextLine* line, std::string_view text);
 
-void AppendRepeated(TextLine* line, char c, std::size_t count);
-
 void AppendNumber(TextLine* line, std::uint64_t number);
-
-// Appends a character as it is shown, whole or not at all; false when it
-// does not fit.
-bool AppendShownCharacter(TextLine* line, const platform::ShownCharacter& shown);
 
 // Appends bytes from the file so that they cannot act on a terminal, each
 // character as ShowFront shows it: control bytes, DEL and bytes that are not
@@ -54,8 +46,27 @@ void AppendFilled(TextLine* line, std::string_view text, Fill fill) {
     }
 }
 
-// The gutter before a line of the file that a report shows, "   14 | ".
-void RenderGutter(std::uint64_t lineNumber, TextLine* line);
+// A path cut to fit a width: its start and its end, with the cut mark
+// between them when the middle is left out. Head and Tail are views of the
+// path; uncut, Head is the whole path.
+struct ElidedPath {
+    std::string_view Head;
+    std::string_view Tail;
+    bool Cut = false;
+};
+
+inline constexpr std::string_view PathCut = "...";
+
+// The path shortened in its middle so that, shown as ShowFront shows it,
+// it takes at most room bytes with the cut mark: a third of the room for
+// its start and the rest for its end, each cut at a slash where one falls
+// within it, "very/long/.../models.go". A room smaller than the cut mark
+// keeps nothing but the mark.
+ElidedPath ElidePath(std::string_view path, std::size_t room);
+
+// The gutter before a line of the file that a report shows, "   14 | ", or
+// unnumbered as many spaces and the bar, for the marker line under it.
+void RenderGutter(std::uint64_t lineNumber, TextLine* line, bool numbered = true);
 
 // Only the start of a line, for a line too long to show: its first columns
 // and an ellipsis.

@@ -1,6 +1,7 @@
 #include "diagnostics/report.h"
 
-#include "diagnostics/elide_path.h"
+#include <algorithm>
+
 #include "diagnostics/faults.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -15,45 +16,15 @@ constexpr std::size_t LeastPathShown = 24;
 constexpr std::string_view HelpPrefix = "help: ";
 constexpr std::string_view NotePrefix = "note: ";
 
-// Puts one piece whole, or nothing of it; false when it does not fit.
-bool Put(Report* report, const platform::Piece& piece) {
-    std::size_t room = Report::Capacity - report->Bytes.size();
-    if (!piece.FromOutside) {
-        if (piece.Text.size() > room) return false;
-        report->Bytes.append(piece.Text);
-        return true;
-    }
-    std::size_t before = report->Bytes.size();
-    if (platform::AppendShown(&report->Bytes, piece.Text, Report::Capacity) == piece.Text.size()) return true;
-    report->Bytes.resize(before);
-    return false;
-}
-
-// ":LINE:COLUMN", or ":LINE" without a column, or nothing for no line.
-std::string PlaceOf(std::optional<std::uint64_t> line, std::optional<std::uint64_t> column) {
-    std::string place;
-    for (std::optional<std::uint64_t> number : {line, line ? column : std::nullopt}) {
-        if (!number) break;
-        place.push_back(':');
-        place.append(std::to_string(*number));
-    }
-    return place;
-}
-
-// The bytes a line of the diagnostic takes after its prefix, or none when
-// it is empty and so left out.
-std::size_t SizeIfAny(std::string_view prefix, const TextLine& line) {
-    return line.Bytes.empty() ? 0 : LineSize({{prefix}, {View(line)}});
-}
-
-// The path shortened to what is left of the report when the other pieces
-// of its line, and the lines after it, take used bytes.
-ElidedPath ShortenedPath(std::string_view path, std::size_t used) {
-    return ElidePath(path, Report::Capacity >= used + LeastPathShown ? Report::Capacity - used : LeastPathShown);
-}
-
-std::string_view CutMark(const ElidedPath& path) {
-    return path.Cut ? PathCut : std::string_view();
+// Puts "PATH PLACE: PREFIX TEXT" first in *report, which it empties, with
+// the path shortened to leave room for the lines that take after bytes.
+void PutLocation(Report* report, std::string_view path, std::string_view place, std::string_view prefix,
+                 std::string_view text, std::size_t after) {
+    report->Bytes.clear();
+    std::size_t used = LineSize({{place}, {": "}, {prefix}, {text}}) + after;
+    ElidedPath shown = ElidePath(path, Report::Capacity - std::min(used, Report::Capacity - LeastPathShown));
+    std::string_view cut = shown.Cut ? PathCut : std::string_view();
+    PutLine(report, {{shown.Head, true}, {cut}, {shown.Tail, true}, {place}, {": "}, {prefix}, {text}});
 }
 
 }  // namespace
@@ -64,15 +35,19 @@ bool WriteReport(const Report& report) {
 }
 
 bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces) {
-    std::size_t lineStart = report->Bytes.size();
+    std::string& bytes = report->Bytes;
+    std::size_t lineStart = bytes.size();
+    bool whole = true;
     for (const platform::Piece& piece : pieces) {
-        if (!Put(report, piece)) {
-            report->Bytes.resize(lineStart);
-            return false;
+        if (!piece.FromOutside) {
+            bytes.append(piece.Text);
+        } else if (platform::AppendShown(&bytes, piece.Text, Report::Capacity) < piece.Text.size()) {
+            whole = false;
         }
     }
-    if (Put(report, {"\n"})) return true;
-    report->Bytes.resize(lineStart);
+    bytes.push_back('\n');
+    if (whole && bytes.size() <= Report::Capacity) return true;
+    bytes.resize(lineStart);
     return false;
 }
 
@@ -85,23 +60,20 @@ std::size_t LineSize(std::initializer_list<platform::Piece> pieces) {
 }
 
 void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report) {
-    report->Bytes.clear();
-    std::string place = PlaceOf(where.Line, where.Column);
-    std::size_t after = SizeIfAny("", where.Echo) + SizeIfAny("", where.Marker) + SizeIfAny(HelpPrefix, where.Help);
-    std::size_t location = LineSize({{place}, {": "}, {View(where.Explanation)}});
-    ElidedPath shown = ShortenedPath(path, location + after);
-    PutLine(report,
-            {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {place}, {": "}, {View(where.Explanation)}});
-    if (!where.Echo.Bytes.empty()) PutLine(report, {{View(where.Echo)}});
-    if (!where.Marker.Bytes.empty()) PutLine(report, {{View(where.Marker)}});
-    if (!where.Help.Bytes.empty()) PutLine(report, {{HelpPrefix}, {View(where.Help)}});
+    // The lines after the location, each left out when it is empty.
+    const platform::Piece after[][2] = {
+        {{}, {View(where.Echo)}}, {{}, {View(where.Marker)}}, {{HelpPrefix}, {View(where.Help)}}};
+    std::size_t afterSize = 0;
+    for (const auto& [prefix, text] : after) afterSize += text.Text.empty() ? 0 : LineSize({prefix, text});
+    std::string place = ":" + std::to_string(where.Line) + ":" + std::to_string(where.Column);
+    PutLocation(report, path, place, {}, View(where.Explanation), afterSize);
+    for (const auto& [prefix, text] : after) {
+        if (!text.Text.empty()) PutLine(report, {prefix, text});
+    }
 }
 
 void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note, Report* report) {
-    report->Bytes.clear();
-    std::string place = PlaceOf(line, std::nullopt);
-    ElidedPath shown = ShortenedPath(path, LineSize({{place}, {": "}, {NotePrefix}, {note}}));
-    PutLine(report, {{shown.Head, true}, {CutMark(shown)}, {shown.Tail, true}, {place}, {": "}, {NotePrefix}, {note}});
+    PutLocation(report, path, line ? ":" + std::to_string(*line) : "", NotePrefix, note, 0);
 }
 
 bool WritePanic(const platform::Failure& failure, std::string_view fileName) {

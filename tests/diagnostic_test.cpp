@@ -218,6 +218,28 @@ TEST(RenderMarkedLine, ShowsACharacterOfNoWidthWhereItWouldHaveNoColumn) {
     });
 }
 
+TEST(RenderGutter, RightAlignsTheNumberInFiveColumnsOrMore) {
+    struct Gutter {
+        std::uint64_t Line;
+        std::string Numbered;
+        std::string Unnumbered;
+    };
+    const std::vector<Gutter> cases = {
+        {7, "    7 | ", "      | "},
+        {12345, "12345 | ", "      | "},
+        {1234567, "1234567 | ", "        | "},
+        {UINT64_MAX, "18446744073709551615 | ", std::string(21, ' ') + "| "},
+    };
+    for (const Gutter& c : cases) {
+        diagnostics::TextLine numbered;
+        diagnostics::TextLine unnumbered;
+        diagnostics::RenderGutter(c.Line, &numbered);
+        diagnostics::RenderGutter(c.Line, &unnumbered, false);
+        EXPECT_EQ(diagnostics::View(numbered), c.Numbered) << c.Line;
+        EXPECT_EQ(diagnostics::View(unnumbered), c.Unnumbered) << c.Line;
+    }
+}
+
 TEST(RenderLineStart, ShowsTheFirstColumnsAndNothingAfterWhatIsCut) {
     const std::string marks = Repeated("\u0301", 3000);
     struct Start {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/elide_path.h"
 #include "platform/unicode.h"
 #include "support/test_support.h"
 
