@@ -17,23 +17,18 @@ std::string_view OptionsText(std::string_view value) {
     return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
 }
 
-// The options line as a terminal shows it: the options escaped, so that
-// none of their bytes acts on it.
-bool WriteOptionsLineForTerminal(std::string_view options, platform::Failure* failure) {
-    std::string line = "[";
-    std::string spaced(options);
-    std::replace(spaced.begin(), spaced.end(), ',', ' ');
-    platform::AppendShown(&line, spaced);
-    line.append("]\n");
-    return platform::WriteAll(platform::StandardOutput, line, failure);
-}
-
-// Writes the ui entry's options as one line in the printed form of a list.
-// The options are the value's pieces after its first comma, so the commas
-// between them become the list's spaces.
+// Writes the ui entry's options as one line in the printed form of a list,
+// escaped on a terminal so that none of their bytes acts on it. The options
+// are the value's pieces after its first comma, so the commas between them
+// become the list's spaces; an escape holds no comma, so they are replaced
+// in what is shown.
 bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console, platform::Failure* failure) {
     std::string_view options = OptionsText(uiTags);
-    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options, failure);
+    std::string shown;
+    if (console.OutputIsTerminal) {
+        platform::AppendShown(&shown, options);
+        options = shown;
+    }
     // Most lines are short and are made on the stack.
     char shortLine[256];
     std::string longLine;
