@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <csignal>
 #include <new>
 #include <stdexcept>
 
@@ -42,9 +45,12 @@ void ReportOutOfMemory() {
 }  // namespace
 
 int main() {
-    platform::LetWritesOverTheFileSizeLimitFail();
+    // Under a file-size limit (ulimit -f) a write past it would end the
+    // process by SIGXFSZ, with no word of why; ignored, the write fails with
+    // EFBIG and ends the run like any failed write.
+    signal(SIGXFSZ, SIG_IGN);
     // Text from the file is escaped on a terminal; a pipe or a file gets it as it is.
-    const platform::Console console = platform::OpenConsole();
+    const platform::Console console{isatty(platform::StandardOutput) == 1};
     platform::File file;
     bool completed = false;
     try {

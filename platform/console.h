@@ -39,14 +39,6 @@ struct Console {
     bool OutputIsTerminal = false;
 };
 
-// Asks once whether standard output is a terminal.
-Console OpenConsole();
-
-// Under a file-size limit (ulimit -f) a write past it would end the process
-// by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and
-// ends the run like any failed write.
-void LetWritesOverTheFileSizeLimitFail();
-
 // Once the panic line is out, a reader of standard error that has gone
 // away (head -n 1) must not end the run by SIGPIPE, whose exit status
 // would hide the failure's: ignored, the write fails with EPIPE, which ends
