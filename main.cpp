@@ -25,7 +25,7 @@ bool Run(const platform::Console& console, platform::File* file) {
         return false;
     }
     types::FieldList structFields = types::MakeFieldList(console);
-    if (!utils::GetStructFields(*file, answer.StructName, console, &structFields)) return false;
+    if (!utils::GetStructFields(*file, answer.StructName, &structFields)) return false;
     types::CloseFieldList(&structFields);
     for (std::size_t i = 0; i < structFields.Blocks.size(); ++i) {
         if (!platform::WriteAll(platform::StandardOutput, types::BlockText(structFields, i), &failure)) {

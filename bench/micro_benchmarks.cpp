@@ -123,7 +123,7 @@ void SplitLines(benchmark::State& state, const std::vector<std::string>& lines) 
         if (fields.Blocks.size() > 16) fields = types::MakeFieldList({});
         for (const std::string& line : lines) {
             platform::Failure failure;
-            benchmark::DoNotOptimize(utils::SplitStructField(line, {}, &fields, &failure));
+            benchmark::DoNotOptimize(utils::SplitStructField(line, &fields, &failure));
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
@@ -159,7 +159,7 @@ void BM_GetStructFields(benchmark::State& state) {
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
         types::FieldList fields = types::MakeFieldList({});
-        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", {}, &fields));
+        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", &fields));
         benchmark::DoNotOptimize(fields);
         platform::Close(&opened);
     }

@@ -84,7 +84,7 @@ Split ExpectedSplit(std::string_view line) {
 // the line holds, the report must be safe to show.
 void SplitAndLocate(std::string_view line, types::FieldList* fields) {
     platform::Failure failure;
-    if (utils::SplitStructField(line, {}, fields, &failure)) return;
+    if (utils::SplitStructField(line, fields, &failure)) return;
     diagnostics::WritePanic(failure, "fuzz.go");
     if (diagnostics::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;

@@ -29,7 +29,7 @@ Described Describe(const std::string& line) {
     types::FieldList fields = types::MakeFieldList({});
     platform::Failure failure;
     bool split = true;
-    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
+    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
     if (split) {
         ADD_FAILURE() << "the line does not fail: " << Escaped(line);
         return {};
@@ -109,7 +109,7 @@ std::optional<std::string> OptionsLineOf(const std::string& line) {
     platform::Failure failure;
     bool split = false;
     test_support::Captured written =
-        test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
+        test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
     if (!split) return std::nullopt;
     return written.Output;
 }

@@ -44,7 +44,7 @@ void ExpectScans(const std::vector<Scan>& cases) {
         types::FieldList fields = types::MakeFieldList({});
         bool completed = false;
         test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { completed = utils::GetStructFields(file, c.StructName, {}, &fields); });
+            [&] { completed = utils::GetStructFields(file, c.StructName, &fields); });
         close(file.Descriptor);
         // The list of a failed scan is never written, whatever it had collected.
         if (completed) {

@@ -70,8 +70,8 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         types::FieldList fields = types::MakeFieldList({});
         platform::Failure failure;
         bool split = false;
-        test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
+        test_support::Captured captured =
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, &fields, &failure); });
         EXPECT_TRUE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
         std::vector<test_support::NameAndType> made;
@@ -96,7 +96,7 @@ TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
         platform::Failure failure;
         bool split = false;
         test_support::Captured captured =
-            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
         EXPECT_TRUE(split) << "options of " << length << " bytes";
         EXPECT_EQ(captured.Output, expected) << "options of " << length << " bytes";
     }
@@ -132,8 +132,8 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         types::FieldList fields = types::MakeFieldList({});
         platform::Failure failure;
         bool split = true;
-        test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
+        test_support::Captured captured =
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, &fields, &failure); });
         EXPECT_FALSE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(diagnostics::RowOf(failure.Kind).Stable, c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);

@@ -135,8 +135,7 @@ bool Failed(Scan* scan, std::string_view line, const Failure& failure, std::uint
 
 }  // namespace
 
-bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
-                     types::FieldList* structFields) {
+bool GetStructFields(const platform::File& file, std::string_view structName, types::FieldList* structFields) {
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
     Scan scan{file,
@@ -157,7 +156,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
     if (!DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
     while (true) {
         scan.BracketsCount += BraceBalance(line);
-        if (!SplitStructField(platform::TrimSpace(line), console, structFields, &failure)) {
+        if (!SplitStructField(platform::TrimSpace(line), structFields, &failure)) {
             return Failed(&scan, line, failure, structFields->OptionsLines);
         }
         // The line is fetched before the count is checked: the one after

@@ -47,14 +47,13 @@ bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console,
 
 }  // namespace
 
-bool SplitStructField(std::string_view field, const platform::Console& console, types::FieldList* fields,
-                      platform::Failure* failure) {
+bool SplitStructField(std::string_view field, types::FieldList* fields, platform::Failure* failure) {
     std::string scratch;
     FieldTag tag;
     if (!ReadFieldTag(field, &scratch, &tag, failure)) return false;
     if (tag.Kind == FieldLine::HoldsType) return true;
     if (tag.Kind == FieldLine::Tagged) {
-        if (!WriteOptionsLine(tag.UiTags, console, failure)) return false;
+        if (!WriteOptionsLine(tag.UiTags, fields->Console, failure)) return false;
         ++fields->OptionsLines;
     }
 
