@@ -10,20 +10,14 @@ namespace utils {
 
 namespace {
 
-// The options of a decoded value as one text: what follows its first comma,
-// commas and all; empty without a comma.
-std::string_view OptionsText(std::string_view value) {
-    std::size_t comma = value.find(',');
-    return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-}
-
 // Writes the ui entry's options as one line in the printed form of a list,
 // escaped on a terminal so that none of their bytes acts on it. The options
-// are the value's pieces after its first comma, so the commas between them
-// become the list's spaces; an escape holds no comma, so they are replaced
-// in what is shown.
+// are the value's pieces after its first comma (none without one), so the
+// commas between them become the list's spaces; an escape holds no comma,
+// so they are replaced in what is shown.
 bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console, platform::Failure* failure) {
-    std::string_view options = OptionsText(uiTags);
+    std::size_t comma = uiTags.find(',');
+    std::string_view options = comma == std::string_view::npos ? std::string_view() : uiTags.substr(comma + 1);
     std::string shown;
     if (console.OutputIsTerminal) {
         platform::AppendShown(&shown, options);
