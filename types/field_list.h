@@ -11,11 +11,11 @@ namespace types {
 
 // The fields of a struct, in file order, kept as the bytes of the line that
 // lists them: "[{Name Type []} {Name Type []}" (the empty brackets stand for
-// metadata, which no field has), its texts escaped when the
-// list is for a terminal, then "]\n" once it is closed. It takes what it
-// prints and little more. The bytes stand in blocks of BlockSize, each filled
-// to the last byte before the next is taken: growing moves nothing, and each
-// block goes out in one write.
+// metadata, which no field has), its texts escaped when the list is for a
+// terminal, then "]\n" once it is closed. It takes what it prints and little
+// more. The bytes stand in blocks of BlockSize, each filled to the last byte
+// before the next is taken: growing moves nothing, and each block goes out
+// in one write.
 struct FieldList {
     static constexpr std::size_t BlockSize = std::size_t{64} << 10;
     platform::Console Console;
