@@ -117,10 +117,10 @@ void SplitLines(benchmark::State& state, const std::vector<std::string>& lines) 
     StandardOutputToNull toNull;
     std::size_t bytes = 0;
     for (const std::string& line : lines) bytes += line.size();
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     for (auto _ : state) {
         // A fresh list now and then, so that the fields do not pile up.
-        if (fields.Blocks.size() > 16) fields = types::MakeFieldList({});
+        if (fields.Blocks.size() > 16) fields = {};
         for (const std::string& line : lines) {
             platform::Failure failure;
             benchmark::DoNotOptimize(utils::SplitStructField(line, &fields, &failure));
@@ -158,7 +158,7 @@ void BM_GetStructFields(benchmark::State& state) {
         platform::File opened;
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", &fields));
         benchmark::DoNotOptimize(fields);
         platform::Close(&opened);

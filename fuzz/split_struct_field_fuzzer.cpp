@@ -99,7 +99,7 @@ void SplitAndLocate(std::string_view line, types::FieldList* fields) {
 
 Split ToolSplit(std::string_view line) {
     Split split;
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     split.Outcome = fuzz::Observe([&] { SplitAndLocate(line, &fields); });
     split.ListLine = test_support::ListLine(std::move(fields));
     // The plain account has no place to compare with.

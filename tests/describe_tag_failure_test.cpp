@@ -26,7 +26,7 @@ struct Described {
 
 // The line's failure as the tool finds it, in the splitter, described.
 Described Describe(const std::string& line) {
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     platform::Failure failure;
     bool split = true;
     test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
@@ -105,7 +105,7 @@ std::optional<std::string> MendedLine(const std::string& line, const std::string
 
 // What the splitter writes for a line that it accepts; nothing when it fails.
 std::optional<std::string> OptionsLineOf(const std::string& line) {
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     platform::Failure failure;
     bool split = false;
     test_support::Captured written =

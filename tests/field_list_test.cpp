@@ -33,7 +33,8 @@ TEST(FieldList, PrintsEachFieldAsTheListLineShowsIt) {
          "[{N\\x1b[31m int\\u009b []} {Plain T []}]\n"},
     };
     for (const Listed& c : cases) {
-        FieldList list = types::MakeFieldList({c.ForTerminal});
+        FieldList list;
+        list.Console.OutputIsTerminal = c.ForTerminal;
         for (const auto& [name, type] : c.Fields) types::AppendField(&list, name, type);
         EXPECT_EQ(Escaped(test_support::ListLine(std::move(list))), Escaped(c.Line)) << c.Name;
     }
@@ -70,7 +71,7 @@ TEST(FieldList, FillsEachBlockToItsLastByteAndGoesOnInTheNext) {
         {"many small fields", std::vector<std::size_t>(20000, 7)},
     };
     for (const Sized& c : cases) {
-        FieldList list = types::MakeFieldList({});
+        FieldList list;
         std::vector<test_support::NameAndType> fields;
         for (std::size_t i = 0; i < c.NameSizes.size(); ++i) {
             fields.emplace_back(std::string(c.NameSizes[i], static_cast<char>('a' + i % 26)), "T");

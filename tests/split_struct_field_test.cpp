@@ -67,7 +67,7 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         {R"(F T `json:"\x42" ui:"x,\x41yz" db:"\x43\x44"`)", "F", "T", "[Ayz]\n"},
     };
     for (const FieldLine& c : cases) {
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         platform::Failure failure;
         bool split = false;
         test_support::Captured captured =
@@ -92,7 +92,7 @@ TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
         std::string expected = "[" + options + "]\n";
         std::replace(expected.begin(), expected.end(), ',', ' ');
         std::string line = "F T `ui:\"name," + options + "\"`";
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         platform::Failure failure;
         bool split = false;
         test_support::Captured captured =
@@ -129,7 +129,7 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         {R"(Name string `ui:"a,b" :"c"`)", "bad syntax for struct tag key"},
     };
     for (const FailingLine& c : cases) {
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         platform::Failure failure;
         bool split = true;
         test_support::Captured captured =

@@ -34,12 +34,6 @@ void AppendText(FieldList* list, std::string_view text) {
 
 }  // namespace
 
-FieldList MakeFieldList(const platform::Console& console) {
-    FieldList list;
-    list.Console = console;
-    return list;
-}
-
 void AppendField(FieldList* list, std::string_view name, std::string_view type) {
     // Almost always the field goes as it is into the room left in the last
     // block, its pieces copied there one after the other: 0.980 of the time

@@ -24,8 +24,6 @@ struct FieldList {
     std::size_t OptionsLines = 0;      // options lines written for the struct's tagged lines
 };
 
-FieldList MakeFieldList(const platform::Console& console);
-
 // Appends a field as the list prints it, {Name Type []}; the texts are
 // escaped on a terminal.
 void AppendField(FieldList* list, std::string_view name, std::string_view type);
