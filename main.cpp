@@ -20,7 +20,7 @@ namespace {
 bool Run(platform::File* file) {
     // Text from the file is escaped on a terminal; a pipe or a file gets it as it is.
     types::FieldList structFields;
-    structFields.Console.OutputIsTerminal = isatty(platform::StandardOutput) == 1;
+    structFields.ForTerminal = isatty(platform::StandardOutput) == 1;
     cmd::Answer answer;
     platform::Failure failure;
     if (!cmd::Input(&answer, &failure) || !platform::OpenForReading(answer.Path, file, &failure)) {

@@ -33,12 +33,6 @@ bool WriteAll(int fd, std::string_view data, Failure* failure);
 // *count is what was read, 0 at the end of the input.
 bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failure* failure);
 
-// What the run knows of its standard output: whether it is a terminal,
-// where text from the file is shown escaped so that it cannot act on it.
-struct Console {
-    bool OutputIsTerminal = false;
-};
-
 // Once the panic line is out, a reader of standard error that has gone
 // away (head -n 1) must not end the run by SIGPIPE, whose exit status
 // would hide the failure's: ignored, the write fails with EPIPE, which ends

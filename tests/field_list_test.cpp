@@ -34,7 +34,7 @@ TEST(FieldList, PrintsEachFieldAsTheListLineShowsIt) {
     };
     for (const Listed& c : cases) {
         FieldList list;
-        list.Console.OutputIsTerminal = c.ForTerminal;
+        list.ForTerminal = c.ForTerminal;
         for (const auto& [name, type] : c.Fields) types::AppendField(&list, name, type);
         EXPECT_EQ(Escaped(test_support::ListLine(std::move(list))), Escaped(c.Line)) << c.Name;
     }

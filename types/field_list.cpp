@@ -26,7 +26,7 @@ void AppendBytes(FieldList* list, std::string_view bytes) {
 
 // Text from the file: as it is, or escaped on a terminal.
 void AppendText(FieldList* list, std::string_view text) {
-    if (!list->Console.OutputIsTerminal) return AppendBytes(list, text);
+    if (!list->ForTerminal) return AppendBytes(list, text);
     std::string shown;
     platform::AppendShown(&shown, text);
     AppendBytes(list, shown);
@@ -40,7 +40,7 @@ void AppendField(FieldList* list, std::string_view name, std::string_view type) 
     // on the big struct. There is room only in a block that a field before
     // has taken, so this one follows it after a space.
     std::size_t size = 2 + name.size() + 1 + type.size() + 4;  // " {" name " " type " []}"
-    if (!list->Console.OutputIsTerminal && size <= FieldList::BlockSize - list->LastSize) {
+    if (!list->ForTerminal && size <= FieldList::BlockSize - list->LastSize) {
         char* at = list->Blocks.back().get() + list->LastSize;
         auto put = [&](std::string_view piece) {
             at = static_cast<char*>(std::memcpy(at, piece.data(), piece.size())) + piece.size();

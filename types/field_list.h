@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-
 namespace types {
 
 // The fields of a struct, in file order, kept as the bytes of the line that
@@ -18,7 +16,7 @@ namespace types {
 // in one write.
 struct FieldList {
     static constexpr std::size_t BlockSize = std::size_t{64} << 10;
-    platform::Console Console;
+    bool ForTerminal = false;  // standard output is a terminal, where no text may act on it
     std::vector<std::unique_ptr<char[]>> Blocks;
     std::size_t LastSize = BlockSize;  // bytes in use in the last block; a missing one counts as full
     std::size_t OptionsLines = 0;      // options lines written for the struct's tagged lines

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/unicode.h"
 #include "utils/read_field_tag.h"
 
@@ -15,11 +16,11 @@ namespace {
 // are the value's pieces after its first comma (none without one), so the
 // commas between them become the list's spaces; an escape holds no comma,
 // so they are replaced in what is shown.
-bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console, platform::Failure* failure) {
+bool WriteOptionsLine(std::string_view uiTags, bool forTerminal, platform::Failure* failure) {
     std::size_t comma = uiTags.find(',');
     std::string_view options = comma == std::string_view::npos ? std::string_view() : uiTags.substr(comma + 1);
     std::string shown;
-    if (console.OutputIsTerminal) {
+    if (forTerminal) {
         platform::AppendShown(&shown, options);
         options = shown;
     }
@@ -47,7 +48,7 @@ bool SplitStructField(std::string_view field, types::FieldList* fields, platform
     if (!ReadFieldTag(field, &scratch, &tag, failure)) return false;
     if (tag.Kind == FieldLine::HoldsType) return true;
     if (tag.Kind == FieldLine::Tagged) {
-        if (!WriteOptionsLine(tag.UiTags, fields->Console, failure)) return false;
+        if (!WriteOptionsLine(tag.UiTags, fields->ForTerminal, failure)) return false;
         ++fields->OptionsLines;
     }
 
