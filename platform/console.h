@@ -7,7 +7,7 @@
 #include "platform/failure.h"
 
 // The console and the descriptors under it: reads and writes that go out
-// at once, whole, and the signals that would end the run unsaid.
+// at once, whole, and the signal that would end the run unsaid.
 namespace platform {
 
 // The descriptors of the three standard streams.
