@@ -117,13 +117,13 @@ void SplitLines(benchmark::State& state, const std::vector<std::string>& lines) 
     StandardOutputToNull toNull;
     std::size_t bytes = 0;
     for (const std::string& line : lines) bytes += line.size();
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     for (auto _ : state) {
         // A fresh list now and then, so that the fields do not pile up.
-        if (fields.Blocks.size() > 16) fields = types::MakeFieldList({});
+        if (fields.Blocks.size() > 16) fields = {};
         for (const std::string& line : lines) {
             platform::Failure failure;
-            benchmark::DoNotOptimize(utils::SplitStructField(line, {}, &fields, &failure));
+            benchmark::DoNotOptimize(utils::SplitStructField(line, &fields, &failure));
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
@@ -158,8 +158,8 @@ void BM_GetStructFields(benchmark::State& state) {
         platform::File opened;
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
-        types::FieldList fields = types::MakeFieldList({});
-        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", {}, &fields));
+        types::FieldList fields;
+        benchmark::DoNotOptimize(utils::GetStructFields(opened, "BigForm", &fields));
         benchmark::DoNotOptimize(fields);
         platform::Close(&opened);
     }

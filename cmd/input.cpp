@@ -48,7 +48,7 @@ Teaching TeachingOf(PromptMistake mistake, const Answer& answer) {
 
 bool Input(Answer* answer, platform::Failure* failure) {
     if (!platform::WriteAll(platform::StandardOutput, Prompt, failure)) return false;
-    platform::WordReader reader = platform::MakeWordReader(platform::StandardInput);
+    platform::WordReader reader{.Descriptor = platform::StandardInput};
     // A word that never comes, for the end of the input or a failed read,
     // is empty, and that is all that is made of it.
     platform::Failure unreported;

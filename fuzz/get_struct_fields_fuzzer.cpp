@@ -93,7 +93,7 @@ struct Failed {
 bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, types::FieldList* fields,
                  std::optional<Failed>* failed) {
     platform::Failure failure;
-    if (utils::SplitStructField(platform::TrimSpace(line), {}, fields, &failure)) return true;
+    if (utils::SplitStructField(platform::TrimSpace(line), fields, &failure)) return true;
     if (!diagnostics::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
     diagnostics::Diagnostic where;
     diagnostics::DescribeTagFailure(failure, &where);
@@ -110,7 +110,7 @@ bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, types::FieldLi
 Scan ExpectedScan(std::string_view file, std::string_view structName, std::optional<std::size_t>& endLineStart) {
     Scan scan;
     std::optional<Failed> failed;
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     scan.Outcome = fuzz::Observe([&] {
         bool structFound = false;
         long long bracketsCount = 0;
@@ -149,8 +149,8 @@ Scan ExpectedScan(std::string_view file, std::string_view structName, std::optio
 Scan ToolScan(const platform::File& opened, std::string_view structName) {
     Scan scan;
     bool completed = false;
-    types::FieldList fields = types::MakeFieldList({});
-    scan.Outcome = fuzz::Observe([&] { completed = utils::GetStructFields(opened, structName, {}, &fields); });
+    types::FieldList fields;
+    scan.Outcome = fuzz::Observe([&] { completed = utils::GetStructFields(opened, structName, &fields); });
     if (completed != !scan.Outcome.PanicText) fuzz::Finding("a scan that failed without a panic line", structName);
     if (completed) scan.ListLine = test_support::ListLine(std::move(fields));
     return scan;

@@ -84,7 +84,7 @@ Split ExpectedSplit(std::string_view line) {
 // the line holds, the report must be safe to show.
 void SplitAndLocate(std::string_view line, types::FieldList* fields) {
     platform::Failure failure;
-    if (utils::SplitStructField(line, {}, fields, &failure)) return;
+    if (utils::SplitStructField(line, fields, &failure)) return;
     diagnostics::WritePanic(failure, "fuzz.go");
     if (diagnostics::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;
@@ -99,7 +99,7 @@ void SplitAndLocate(std::string_view line, types::FieldList* fields) {
 
 Split ToolSplit(std::string_view line) {
     Split split;
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     split.Outcome = fuzz::Observe([&] { SplitAndLocate(line, &fields); });
     split.ListLine = test_support::ListLine(std::move(fields));
     // The plain account has no place to compare with.

@@ -77,14 +77,6 @@ bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failur
     }
 }
 
-Console OpenConsole() {
-    return {isatty(StandardOutput) == 1};
-}
-
-void LetWritesOverTheFileSizeLimitFail() {
-    signal(SIGXFSZ, SIG_IGN);
-}
-
 void LetWritesToAPipeWithNoReaderFail() {
     signal(SIGPIPE, SIG_IGN);
 }

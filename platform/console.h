@@ -7,7 +7,7 @@
 #include "platform/failure.h"
 
 // The console and the descriptors under it: reads and writes that go out
-// at once, whole, and the signals that would end the run unsaid.
+// at once, whole, and the signal that would end the run unsaid.
 namespace platform {
 
 // The descriptors of the three standard streams.
@@ -32,20 +32,6 @@ bool WriteAll(int fd, std::string_view data, Failure* failure);
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;
 // *count is what was read, 0 at the end of the input.
 bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failure* failure);
-
-// What the run knows of its standard output: whether it is a terminal,
-// where text from the file is shown escaped so that it cannot act on it.
-struct Console {
-    bool OutputIsTerminal = false;
-};
-
-// Asks once whether standard output is a terminal.
-Console OpenConsole();
-
-// Under a file-size limit (ulimit -f) a write past it would end the process
-// by SIGXFSZ, with no word of why; ignored, the write fails with EFBIG and
-// ends the run like any failed write.
-void LetWritesOverTheFileSizeLimitFail();
 
 // Once the panic line is out, a reader of standard error that has gone
 // away (head -n 1) must not end the run by SIGPIPE, whose exit status

@@ -26,29 +26,25 @@ std::string_view View(const ErrorDescription& description) {
 }
 
 bool WritePanicLine(std::initializer_list<Piece> pieces) {
-    constexpr std::string_view Prefix = "panic: ";
-    Failure ignored;
-    bool fromOutside = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.FromOutside; });
-    if (fromOutside && isatty(StandardError) == 1) {
-        // The line as a terminal shows it, the pieces from outside escaped.
-        std::string line(Prefix);
-        for (const Piece& piece : pieces) {
-            if (piece.FromOutside) {
-                AppendShown(&line, piece.Text);
-            } else {
-                line.append(piece.Text);
-            }
-        }
-        line.push_back('\n');
-        return WriteAll(StandardError, line, &ignored);
-    }
-    // The prefix, the pieces and the line feed, as many as a gathered write takes.
+    // The prefix, the pieces and the line feed, as many as a gathered write
+    // takes; on a terminal the pieces from outside are escaped here first.
     std::string_view texts[MaxPieces];
+    std::string shown[MaxPieces];
     if (pieces.size() + 2 > MaxPieces) return false;
+    bool fromOutside = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.FromOutside; });
+    bool escape = fromOutside && isatty(StandardError) == 1;
     std::size_t count = 0;
-    texts[count++] = Prefix;
-    for (const Piece& piece : pieces) texts[count++] = piece.Text;
+    texts[count++] = "panic: ";
+    for (const Piece& piece : pieces) {
+        texts[count] = piece.Text;
+        if (escape && piece.FromOutside) {
+            AppendShown(&shown[count], piece.Text);
+            texts[count] = shown[count];
+        }
+        ++count;
+    }
     texts[count++] = "\n";
+    Failure ignored;
     return WriteAllPieces(StandardError, {texts, count}, &ignored);
 }
 

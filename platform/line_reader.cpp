@@ -81,26 +81,21 @@ void Deliver(LineReader* reader, std::size_t lineEnd, std::size_t next, std::str
     ++reader->LineNumber;
 }
 
-// Skips the whole lines from Start to lineStart, the start of a line,
-// counting them.
-void SkipTo(LineReader* reader, std::size_t lineStart) {
-    reader->LineNumber += CountLineFeeds(reader->Buffer.get() + reader->Start, lineStart - reader->Start);
-    reader->Start = lineStart;
-}
-
-// The start of the line that holds position: just after the previous line
-// feed, or Start.
-std::size_t LineStartOf(const LineReader& reader, std::size_t position) {
-    const char* from = reader.Buffer.get() + reader.Start;
+// Skips the whole lines from Start to the line that holds position, which
+// starts just after the line feed before it, counting them.
+void SkipToLineOf(LineReader* reader, std::size_t position) {
+    const char* from = reader->Buffer.get() + reader->Start;
 #if UIFIELDS_HAVE_MEMRCHR
-    auto* feed = static_cast<const char*>(memrchr(from, '\n', position - reader.Start));
+    auto* feed = static_cast<const char*>(memrchr(from, '\n', position - reader->Start));
 #else
     const char* feed = nullptr;
-    for (const char* at = from + (position - reader.Start); at != from && feed == nullptr; --at) {
+    for (const char* at = from + (position - reader->Start); at != from && feed == nullptr; --at) {
         if (at[-1] == '\n') feed = at - 1;
     }
 #endif
-    return feed == nullptr ? reader.Start : static_cast<std::size_t>(feed - reader.Buffer.get()) + 1;
+    if (feed == nullptr) return;
+    reader->LineNumber += CountLineFeeds(from, static_cast<std::size_t>(feed + 1 - from));
+    reader->Start = static_cast<std::size_t>(feed + 1 - reader->Buffer.get());
 }
 
 }  // namespace
@@ -164,12 +159,12 @@ Next NextLineContaining(LineReader* reader, std::string_view needle, std::string
         std::string_view unsearched(reader->Buffer.get() + reader->SearchFrom, reader->End - reader->SearchFrom);
         std::size_t found = FindBytes(unsearched, needle, key);
         if (found != std::string_view::npos) {
-            SkipTo(reader, LineStartOf(*reader, reader->SearchFrom + found));
+            SkipToLineOf(reader, reader->SearchFrom + found);
             return NextLine(reader, line, failure);
         }
         // Keep the unfinished last line: the needle may continue in what
         // comes next.
-        SkipTo(reader, LineStartOf(*reader, reader->End));
+        SkipToLineOf(reader, reader->End);
         if (reader->End - reader->Start >= MaxLineBuffer) return FailTooLong(reader, failure);
         std::size_t overlap = std::min(needle.size() - 1, reader->End - reader->Start);
         reader->SearchFrom = reader->End - overlap;

@@ -14,10 +14,6 @@ struct WordReader {
     unsigned char LastByte = 0;  // the last byte read from the input: where the words' line stands
 };
 
-inline WordReader MakeWordReader(int descriptor) {
-    return {.Descriptor = descriptor};
-}
-
 // Reads the next word into *word: leading white space is skipped and the
 // word ends at the first white space character, which is consumed, or at
 // the end of the input. Bytes that are not valid UTF-8 become U+FFFD. Gives

@@ -26,10 +26,10 @@ struct Described {
 
 // The line's failure as the tool finds it, in the splitter, described.
 Described Describe(const std::string& line) {
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     platform::Failure failure;
     bool split = true;
-    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
+    test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
     if (split) {
         ADD_FAILURE() << "the line does not fail: " << Escaped(line);
         return {};
@@ -105,11 +105,11 @@ std::optional<std::string> MendedLine(const std::string& line, const std::string
 
 // What the splitter writes for a line that it accepts; nothing when it fails.
 std::optional<std::string> OptionsLineOf(const std::string& line) {
-    types::FieldList fields = types::MakeFieldList({});
+    types::FieldList fields;
     platform::Failure failure;
     bool split = false;
     test_support::Captured written =
-        test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
+        test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
     if (!split) return std::nullopt;
     return written.Output;
 }

@@ -41,10 +41,10 @@ void ExpectScans(const std::vector<Scan>& cases) {
     for (const Scan& c : cases) {
         platform::File file{open(dir.Write("models.go", c.Contents).c_str(), O_RDONLY), "models.go"};
         ASSERT_GE(file.Descriptor, 0);
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         bool completed = false;
         test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { completed = utils::GetStructFields(file, c.StructName, {}, &fields); });
+            [&] { completed = utils::GetStructFields(file, c.StructName, &fields); });
         close(file.Descriptor);
         // The list of a failed scan is never written, whatever it had collected.
         if (completed) {

@@ -67,11 +67,11 @@ TEST(SplitStructField, TurnsLinesIntoFieldsAndWritesUiOptions) {
         {R"(F T `json:"\x42" ui:"x,\x41yz" db:"\x43\x44"`)", "F", "T", "[Ayz]\n"},
     };
     for (const FieldLine& c : cases) {
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         platform::Failure failure;
         bool split = false;
-        test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
+        test_support::Captured captured =
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, &fields, &failure); });
         EXPECT_TRUE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, c.Written) << "line: " << Escaped(c.Line);
         std::vector<test_support::NameAndType> made;
@@ -92,11 +92,11 @@ TEST(SplitStructField, WritesUiLinesOfAnyLengthWhole) {
         std::string expected = "[" + options + "]\n";
         std::replace(expected.begin(), expected.end(), ',', ' ');
         std::string line = "F T `ui:\"name," + options + "\"`";
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         platform::Failure failure;
         bool split = false;
         test_support::Captured captured =
-            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, {}, &fields, &failure); });
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(line, &fields, &failure); });
         EXPECT_TRUE(split) << "options of " << length << " bytes";
         EXPECT_EQ(captured.Output, expected) << "options of " << length << " bytes";
     }
@@ -129,11 +129,11 @@ TEST(SplitStructField, EndsTheRunOnABadOrMissingUiEntry) {
         {R"(Name string `ui:"a,b" :"c"`)", "bad syntax for struct tag key"},
     };
     for (const FailingLine& c : cases) {
-        types::FieldList fields = types::MakeFieldList({});
+        types::FieldList fields;
         platform::Failure failure;
         bool split = true;
-        test_support::Captured captured = test_support::CaptureStandardStreams(
-            [&] { split = utils::SplitStructField(c.Line, {}, &fields, &failure); });
+        test_support::Captured captured =
+            test_support::CaptureStandardStreams([&] { split = utils::SplitStructField(c.Line, &fields, &failure); });
         EXPECT_FALSE(split) << "line: " << Escaped(c.Line);
         EXPECT_EQ(diagnostics::RowOf(failure.Kind).Stable, c.Text) << "line: " << Escaped(c.Line);
         EXPECT_EQ(captured.Output, "") << "line: " << Escaped(c.Line);

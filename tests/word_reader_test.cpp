@@ -75,7 +75,7 @@ TEST(ReadWord, ReadsTwoWordsAndNothingAfterThem) {
     for (const Words& c : cases) {
         int fd = open(dir.Write("stdin", c.Input).c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
-        platform::WordReader reader = platform::MakeWordReader(fd);
+        platform::WordReader reader{.Descriptor = fd};
         EXPECT_EQ(NextWord(reader), c.First) << "input: " << Escaped(c.Input);
         EXPECT_EQ(NextWord(reader), c.Second) << "input: " << Escaped(c.Input);
         std::string unread(c.Input.size(), '\0');
@@ -89,7 +89,7 @@ TEST(ReadWord, AReadFailureLeavesTheWordsEmpty) {
     test_support::TempDir dir;
     int fd = open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
-    platform::WordReader reader = platform::MakeWordReader(fd);
+    platform::WordReader reader{.Descriptor = fd};
     EXPECT_EQ(NextWord(reader), "");
     EXPECT_EQ(NextWord(reader), "");
     close(fd);
@@ -97,7 +97,7 @@ TEST(ReadWord, AReadFailureLeavesTheWordsEmpty) {
 
 TEST(ReadWord, AFailureAfterTheFirstWordLosesOnlyTheSecond) {
     int words = PipeHolding("User mod");
-    platform::WordReader reader = platform::MakeWordReader(words);
+    platform::WordReader reader{.Descriptor = words};
     EXPECT_EQ(NextWord(reader), "User");
     // The descriptor goes bad while the second word is being read.
     close(words);
@@ -141,7 +141,7 @@ TEST(SkipRestOfLine, ReadsToTheLineFeedUnlessTheWordsEndedAtOne) {
     };
     for (const RestOfLine& c : cases) {
         int words = PipeHolding(c.Input);
-        platform::WordReader reader = platform::MakeWordReader(words);
+        platform::WordReader reader{.Descriptor = words};
         EXPECT_EQ(NextWord(reader), "User") << "input: " << Escaped(c.Input);
         EXPECT_EQ(Escaped(NextWord(reader)), Escaped(c.Second)) << "input: " << Escaped(c.Input);
         platform::Failure failure;
@@ -173,7 +173,7 @@ TEST(SkipRestOfLine, NeverWaitsForMoreThanTheInputHasGiven) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
         ASSERT_EQ(write(ends[1], c.Given.data(), c.Given.size()), static_cast<ssize_t>(c.Given.size()));
-        platform::WordReader reader = platform::MakeWordReader(ends[0]);
+        platform::WordReader reader{.Descriptor = ends[0]};
         EXPECT_EQ(NextWord(reader), "User") << Escaped(c.Given);
         EXPECT_EQ(NextWord(reader), "models.go") << Escaped(c.Given);
         // The writer keeps the pipe open: a reader that waited for a line
@@ -193,7 +193,7 @@ TEST(SkipRestOfLine, NeverWaitsForMoreThanTheInputHasGiven) {
 
 TEST(SkipRestOfLine, SaysWhenTheReadFails) {
     int words = PipeHolding("User models.go rest");
-    platform::WordReader reader = platform::MakeWordReader(words);
+    platform::WordReader reader{.Descriptor = words};
     EXPECT_EQ(NextWord(reader), "User");
     EXPECT_EQ(NextWord(reader), "models.go");
     // The descriptor goes bad before the rest of the line is read.
@@ -265,7 +265,7 @@ TEST(ReadWord, AtATerminalNothingIsAskedAgainAfterTheEndOrAFailure) {
             terminal = -1;
         }
         int words = c.HangsUp ? master : terminal;
-        platform::WordReader reader = platform::MakeWordReader(words);
+        platform::WordReader reader{.Descriptor = words};
         EXPECT_EQ(Escaped(NextWord(reader)), Escaped(c.First)) << c.Name;
         if (!c.TypedLater.empty()) {
             if (c.HangsUp) typing = terminal = OpenTerminalSide(master, true);
@@ -297,7 +297,7 @@ TEST(ReadWord, WaitsOnANonBlockingInputThatIsNotReadyYet) {
         _exit(0);
     }
     close(pipeEnds[1]);
-    platform::WordReader reader = platform::MakeWordReader(pipeEnds[0]);
+    platform::WordReader reader{.Descriptor = pipeEnds[0]};
     EXPECT_EQ(NextWord(reader), "User");
     EXPECT_EQ(NextWord(reader), "models.go");
     close(pipeEnds[0]);

@@ -1,6 +1,5 @@
 #include "utils/get_struct_fields.h"
 
-#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,7 +10,6 @@
 #include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
-#include "utils/contains_many.h"
 #include "utils/read_field_tag.h"
 #include "utils/split_struct_field.h"
 
@@ -22,6 +20,13 @@ namespace {
 using platform::Failure;
 using platform::LineReader;
 using platform::Next;
+
+// Whether the line holds the struct name, "type" and "struct", as bytes
+// anywhere in it, as the struct's header line must.
+bool HoldsHeaderWords(std::string_view line, std::string_view structName) {
+    auto holds = [line](std::string_view word) { return platform::FindBytes(line, word) != std::string_view::npos; };
+    return holds(structName) && holds("type") && holds("struct");
+}
 
 // Whether the header line is the struct's own declaration, "type NAME
 // struct {" or "type NAME[T any] struct {", rather than another line that
@@ -130,9 +135,7 @@ bool Failed(Scan* scan, std::string_view line, const Failure& failure, std::uint
 
 }  // namespace
 
-bool GetStructFields(const platform::File& file, std::string_view structName, const platform::Console& console,
-                     types::FieldList* structFields) {
-    const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
+bool GetStructFields(const platform::File& file, std::string_view structName, types::FieldList* structFields) {
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
     Scan scan{file,
@@ -145,7 +148,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
     Failure failure;
     Next next;
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
-           !ContainsMany(line, headerWords)) {
+           !HoldsHeaderWords(line, structName)) {
     }
     if (next == Next::End) return true;
     if (next == Next::Failed) return Failed(&scan, line, failure, 0);
@@ -153,7 +156,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, co
     if (!DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
     while (true) {
         scan.BracketsCount += BraceBalance(line);
-        if (!SplitStructField(platform::TrimSpace(line), console, structFields, &failure)) {
+        if (!SplitStructField(platform::TrimSpace(line), structFields, &failure)) {
             return Failed(&scan, line, failure, structFields->OptionsLines);
         }
         // The line is fetched before the count is checked: the one after

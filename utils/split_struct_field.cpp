@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/unicode.h"
 #include "utils/read_field_tag.h"
 
@@ -10,30 +11,19 @@ namespace utils {
 
 namespace {
 
-// The options of a decoded value as one text: what follows its first comma,
-// commas and all; empty without a comma.
-std::string_view OptionsText(std::string_view value) {
-    std::size_t comma = value.find(',');
-    return comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-}
-
-// The options line as a terminal shows it: the options escaped, so that
-// none of their bytes acts on it.
-bool WriteOptionsLineForTerminal(std::string_view options, platform::Failure* failure) {
-    std::string line = "[";
-    std::string spaced(options);
-    std::replace(spaced.begin(), spaced.end(), ',', ' ');
-    platform::AppendShown(&line, spaced);
-    line.append("]\n");
-    return platform::WriteAll(platform::StandardOutput, line, failure);
-}
-
-// Writes the ui entry's options as one line in the printed form of a list.
-// The options are the value's pieces after its first comma, so the commas
-// between them become the list's spaces.
-bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console, platform::Failure* failure) {
-    std::string_view options = OptionsText(uiTags);
-    if (console.OutputIsTerminal) return WriteOptionsLineForTerminal(options, failure);
+// Writes the ui entry's options as one line in the printed form of a list,
+// escaped on a terminal so that none of their bytes acts on it. The options
+// are the value's pieces after its first comma (none without one), so the
+// commas between them become the list's spaces; an escape holds no comma,
+// so they are replaced in what is shown.
+bool WriteOptionsLine(std::string_view uiTags, bool forTerminal, platform::Failure* failure) {
+    std::size_t comma = uiTags.find(',');
+    std::string_view options = comma == std::string_view::npos ? std::string_view() : uiTags.substr(comma + 1);
+    std::string shown;
+    if (forTerminal) {
+        platform::AppendShown(&shown, options);
+        options = shown;
+    }
     // Most lines are short and are made on the stack.
     char shortLine[256];
     std::string longLine;
@@ -52,14 +42,13 @@ bool WriteOptionsLine(std::string_view uiTags, const platform::Console& console,
 
 }  // namespace
 
-bool SplitStructField(std::string_view field, const platform::Console& console, types::FieldList* fields,
-                      platform::Failure* failure) {
+bool SplitStructField(std::string_view field, types::FieldList* fields, platform::Failure* failure) {
     std::string scratch;
     FieldTag tag;
     if (!ReadFieldTag(field, &scratch, &tag, failure)) return false;
     if (tag.Kind == FieldLine::HoldsType) return true;
     if (tag.Kind == FieldLine::Tagged) {
-        if (!WriteOptionsLine(tag.UiTags, console, failure)) return false;
+        if (!WriteOptionsLine(tag.UiTags, fields->ForTerminal, failure)) return false;
         ++fields->OptionsLines;
     }
 
