@@ -1,5 +1,6 @@
 #include "utils/get_struct_fields.h"
 
+#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -7,9 +8,9 @@
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
-#include "platform/byte_search.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
+#include "utils/contains_many.h"
 #include "utils/read_field_tag.h"
 #include "utils/split_struct_field.h"
 
@@ -20,13 +21,6 @@ namespace {
 using platform::Failure;
 using platform::LineReader;
 using platform::Next;
-
-// Whether the line holds the struct name, "type" and "struct", as bytes
-// anywhere in it, as the struct's header line must.
-bool HoldsHeaderWords(std::string_view line, std::string_view structName) {
-    auto holds = [line](std::string_view word) { return platform::FindBytes(line, word) != std::string_view::npos; };
-    return holds(structName) && holds("type") && holds("struct");
-}
 
 // Whether the header line is the struct's own declaration, "type NAME
 // struct {" or "type NAME[T any] struct {", rather than another line that
@@ -136,6 +130,7 @@ bool Failed(Scan* scan, std::string_view line, const Failure& failure, std::uint
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, types::FieldList* structFields) {
+    const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
     Scan scan{file,
@@ -148,7 +143,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
     Failure failure;
     Next next;
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
-           !HoldsHeaderWords(line, structName)) {
+           !ContainsMany(line, headerWords)) {
     }
     if (next == Next::End) return true;
     if (next == Next::Failed) return Failed(&scan, line, failure, 0);
