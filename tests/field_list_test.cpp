@@ -16,26 +16,36 @@ using types::FieldList;
 struct Listed {
     std::string Name;
     bool ForTerminal;
-    std::vector<test_support::NameAndType> Fields;
+    std::vector<types::Field> Fields;
     std::string Line;
 };
 
 TEST(FieldList, PrintsEachFieldAsTheListLineShowsIt) {
     const std::vector<Listed> cases = {
         {"no field", false, {}, "[]\n"},
-        {"one field", false, {{"Name", "string"}}, "[{Name string []}]\n"},
-        {"fields between single spaces", false, {{"A", "int"}, {"B", "[]byte"}}, "[{A int []} {B []byte []}]\n"},
-        {"an empty type", false, {{"Age", ""}}, "[{Age  []}]\n"},
-        {"bytes as they are on a pipe", false, {{"N\x1b[31m", "int\xc2\x9b"}}, "[{N\x1b[31m int\xc2\x9b []}]\n"},
+        {"one field", false, {{"Name", "string", {}}}, "[{Name string []}]\n"},
+        {"fields between single spaces",
+         false,
+         {{"A", "int", {}}, {"B", "[]byte", {}}},
+         "[{A int []} {B []byte []}]\n"},
+        {"an empty type", false, {{"Age", "", {}}}, "[{Age  []}]\n"},
+        {"metadata",
+         false,
+         {{"A", "int", {{"ui", {"text", "required"}}, {"db", {}}}}},
+         "[{A int [{ui [text required]} {db []}]}]\n"},
+        {"bytes as they are on a pipe",
+         false,
+         {{"N\x1b[31m", "int\xc2\x9b", {{"k\x07", {"v\xff"}}}}},
+         "[{N\x1b[31m int\xc2\x9b [{k\x07 [v\xff]}]}]\n"},
         {"escaped on a terminal",
          true,
-         {{"N\x1b[31m", "int\xc2\x9b"}, {"Plain", "T"}},
-         "[{N\\x1b[31m int\\u009b []} {Plain T []}]\n"},
+         {{"N\x1b[31m", "int\xc2\x9b", {{"k\x07", {"v\xff"}}}}, {"Plain", "T", {}}},
+         "[{N\\x1b[31m int\\u009b [{k\\x07 [v\\xff]}]} {Plain T []}]\n"},
     };
     for (const Listed& c : cases) {
         FieldList list;
         list.ForTerminal = c.ForTerminal;
-        for (const auto& [name, type] : c.Fields) types::AppendField(&list, name, type);
+        for (const types::Field& field : c.Fields) types::AppendField(&list, field);
         EXPECT_EQ(Escaped(test_support::ListLine(std::move(list))), Escaped(c.Line)) << c.Name;
     }
 }

@@ -34,13 +34,13 @@ void AppendText(FieldList* list, std::string_view text) {
 
 }  // namespace
 
-void AppendField(FieldList* list, std::string_view name, std::string_view type) {
+void AppendField(FieldList* list, std::string_view name, std::string_view type, std::span<const Medatada> medatada) {
     // Almost always the field goes as it is into the room left in the last
     // block, its pieces copied there one after the other: 0.980 of the time
     // on the big struct. There is room only in a block that a field before
     // has taken, so this one follows it after a space.
     std::size_t size = 2 + name.size() + 1 + type.size() + 4;  // " {" name " " type " []}"
-    if (!list->ForTerminal && size <= FieldList::BlockSize - list->LastSize) {
+    if (medatada.empty() && !list->ForTerminal && size <= FieldList::BlockSize - list->LastSize) {
         char* at = list->Blocks.back().get() + list->LastSize;
         auto put = [&](std::string_view piece) {
             at = static_cast<char*>(std::memcpy(at, piece.data(), piece.size())) + piece.size();
@@ -57,7 +57,18 @@ void AppendField(FieldList* list, std::string_view name, std::string_view type) 
     AppendText(list, name);
     AppendBytes(list, " ");
     AppendText(list, type);
-    AppendBytes(list, " []}");
+    AppendBytes(list, " [");
+    for (std::size_t i = 0; i < medatada.size(); ++i) {
+        AppendBytes(list, i > 0 ? " {" : "{");
+        AppendText(list, medatada[i].Name);
+        AppendBytes(list, " [");
+        for (std::size_t k = 0; k < medatada[i].Values.size(); ++k) {
+            if (k > 0) AppendBytes(list, " ");
+            AppendText(list, medatada[i].Values[k]);
+        }
+        AppendBytes(list, "]}");
+    }
+    AppendBytes(list, "]}");
 }
 
 void CloseFieldList(FieldList* list) {
