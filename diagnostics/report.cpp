@@ -65,7 +65,10 @@ void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* re
         {{}, {View(where.Echo)}}, {{}, {View(where.Marker)}}, {{HelpPrefix}, {View(where.Help)}}};
     std::size_t afterSize = 0;
     for (const auto& [prefix, text] : after) afterSize += text.Text.empty() ? 0 : LineSize({prefix, text});
-    std::string place = ":" + std::to_string(where.Line) + ":" + std::to_string(where.Column);
+    // Appended rather than added: g++ 12 takes ":" + std::to_string() at -O3
+    // for an overlapping copy (-Wrestrict).
+    std::string place(":");
+    place.append(std::to_string(where.Line)).append(":").append(std::to_string(where.Column));
     PutLocation(report, path, place, {}, View(where.Explanation), afterSize);
     for (const auto& [prefix, text] : after) {
         if (!text.Text.empty()) PutLine(report, {prefix, text});
@@ -73,7 +76,9 @@ void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* re
 }
 
 void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note, Report* report) {
-    PutLocation(report, path, line ? ":" + std::to_string(*line) : "", NotePrefix, note, 0);
+    std::string place;
+    if (line) place.append(":").append(std::to_string(*line));
+    PutLocation(report, path, place, NotePrefix, note, 0);
 }
 
 bool WritePanic(const platform::Failure& failure, std::string_view fileName) {
