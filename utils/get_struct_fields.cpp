@@ -90,7 +90,7 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
     while (!faults.Silenced && scan->BracketsCount > 0) {
         next = platform::NextLine(reader, &line, &failure);
         if (next != Next::Got) break;
-        if (faults.Holding && !declaration && DeclaresTheStruct(line, scan->StructName)) {
+        if (faults.From && !declaration && DeclaresTheStruct(line, scan->StructName)) {
             declaration = HeaderOf(line, reader->LineNumber, scan->StructName);
         }
         scan->BracketsCount += BraceBalance(line);
@@ -98,15 +98,11 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
         if (!ReadFieldTag(platform::TrimSpace(line), &scratch, &tag, &failure)) {
             diagnostics::ReportFurtherFault(&faults, line, reader->LineNumber, failure);
         } else if (tag.Kind == FieldLine::Tagged) {
-            faults.NoneHasUi = false;
+            faults.WithoutUi.reset();
         }
     }
-    if (next == Next::Failed) {
-        diagnostics::StopStructFaults(&faults, reader->LineNumber, failure);
-    } else {
-        diagnostics::EndStructFaults(&faults, next == Next::Got);
-        if (faults.Holding && !declaration && next == Next::Got) declaration = FindDeclaration(scan);
-    }
+    diagnostics::EndStructFaults(&faults, next, reader->LineNumber, failure);
+    if (faults.From && !declaration && next == Next::Got) declaration = FindDeclaration(scan);
     diagnostics::FinishStructFaults(&faults, declaration);
 }
 
