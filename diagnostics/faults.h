@@ -88,9 +88,7 @@ inline bool IsFaultInText(platform::Fault fault) {
 
 // The notes on a rule that a run has given already, one bit a note of a
 // row: each rule is said once, with the first diagnostic that needs it.
-struct NotesGiven {
-    std::bitset<(static_cast<std::size_t>(platform::Fault::TagWithoutUi) + 1) * MaxNotes> Bits;
-};
+using NotesGiven = std::bitset<(static_cast<std::size_t>(platform::Fault::TagWithoutUi) + 1) * MaxNotes>;
 
 // Marks the bytes of a failed tag at fault, as the fault's row says, and
 // says in words what is wrong: "the value of "ui" has no closing double
@@ -100,8 +98,5 @@ struct NotesGiven {
 // marked where that value's closing quote belongs, not where the reader
 // stopped.
 void DescribeTagFailure(const platform::Failure& failure, NotesGiven* given, Diagnostic* where);
-
-// The same for a failure described alone, with every note it calls for.
-void DescribeTagFailure(const platform::Failure& failure, Diagnostic* where);
 
 }  // namespace diagnostics
