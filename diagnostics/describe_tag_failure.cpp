@@ -17,14 +17,13 @@ using platform::Failure;
 using platform::Next;
 using platform::RawTagEntry;
 
-// How an explanation names the character at the front of at for a person,
-// with {at} the character and {code} its code point: "a colon", "'x'",
-// "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a character
-// that is not shown as it is or that looks like a plain space.
-std::string_view NameOfFront(std::string_view at, std::size_t* length) {
-    *length = 1;
-    if (at.empty()) return "the end of the tag";
-    switch (at[0]) {
+// How an explanation names a character, or a byte that starts none, for
+// a person, with {at} the character and {code} its code point: "a colon",
+// "'x'", "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a
+// character that is not shown as it is or that looks like a plain space.
+std::string_view NameOf(std::string_view character) {
+    if (character.empty()) return "the end of the tag";
+    switch (character[0]) {
         case ' ': return "a space";
         case '\t': return "a tab";
         case ':': return "a colon";
@@ -33,15 +32,10 @@ std::string_view NameOfFront(std::string_view at, std::size_t* length) {
         case '\\': return "a backslash";
         default: break;
     }
-    auto lead = static_cast<unsigned char>(at[0]);
+    auto lead = static_cast<unsigned char>(character[0]);
     if (lead < 0x20 || lead == 0x7F) return "the control byte {at}";
     if (lead < 0x80) return "'{at}'";
-    *length = platform::Utf8ValidLength(at);
-    if (*length == 0) {
-        *length = 1;
-        return "the byte {at}";
-    }
-    std::string_view character = at.substr(0, *length);
+    if (platform::Utf8ValidLength(character) == 0) return "the byte {at}";
     char32_t c = platform::DecodeUtf8(character);
     // A character of no width, such as a combining mark, would sit on what
     // stands before it.
@@ -50,10 +44,8 @@ std::string_view NameOfFront(std::string_view at, std::size_t* length) {
 }
 
 void AppendCharacterName(TextLine* out, std::string_view at) {
-    std::size_t length = 0;
-    std::string_view name = NameOfFront(at, &length);
-    std::string_view character = at.substr(0, length);
-    AppendFilled(out, name, [&](TextLine* line, std::string_view place) {
+    std::string_view character = at.substr(0, std::max<std::size_t>(platform::Utf8ValidLength(at), 1));
+    AppendFilled(out, NameOf(character), [&](TextLine* line, std::string_view place) {
         if (place == "at") AppendEscaped(line, character);
         if (place == "code") AppendCodePoint(line, platform::DecodeUtf8(character));
     });

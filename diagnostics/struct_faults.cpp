@@ -190,16 +190,14 @@ void EmitLists(StructFaults* faults) {
 }  // namespace
 
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
-                              const Failure& failure, const std::optional<Header>& header, std::uint64_t optionsLines,
-                              bool readOn) {
+                              const Failure& failure, const std::optional<Header>& header, std::uint64_t optionsLines) {
     StructFaults faults;
     faults.Path = path;
+    faults.From = header;
     if (optionsLines == 0) faults.WithoutUi = 0;
     // The panic line goes out before anything slow, and if it cannot, so
     // does nothing else.
     faults.Silenced = !WritePanic(failure, path);
-    if (header && !readOn) EmitHeaderNote(&faults, *header, std::nullopt);
-    if (readOn) faults.From = header;
     ReportFurtherFault(&faults, line, number, failure);
     return faults;
 }

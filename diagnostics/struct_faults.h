@@ -56,22 +56,21 @@ struct StructFaults {
     // How many tagged lines lack a ui entry, while no line of the struct
     // is known to have one.
     std::optional<std::uint64_t> WithoutUi;
-    // The line the struct was taken from, when it is not its declaration
-    // and the rest of the file is to be read for that: its note comes
-    // first, so the reports after the panic line are held until
-    // FinishStructFaults.
+    // The line the struct was taken from, when it is not its declaration:
+    // its note comes first, with the line of the declaration where the
+    // rest of the file tells it, so the reports after the panic line are
+    // held until FinishStructFaults.
     std::optional<Header> From;
     std::vector<std::string> Held;
 };
 
-// Writes the panic line of the failure, then, when the struct was taken
-// from another line than its declaration, a note that says which, and then
-// where the failure lies and why. With readOn the note, and what follows
-// it, wait for the line of the declaration, which the rest of the file may
-// tell. optionsLines is how many options lines the struct gave before.
+// Writes the panic line of the failure, then where the failure lies and
+// why; when the struct was taken from another line than its declaration,
+// that waits for FinishStructFaults. optionsLines is how many options
+// lines the struct gave before.
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
                               const platform::Failure& failure, const std::optional<Header>& header,
-                              std::uint64_t optionsLines, bool readOn);
+                              std::uint64_t optionsLines);
 
 // A later faulty line: in full, in the list of its fault, or counted.
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number,

@@ -80,9 +80,9 @@ std::optional<diagnostics::Header> FindDeclaration(Scan* scan) {
 void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::uint64_t optionsLines) {
     LineReader* reader = &scan->Reader;
     bool readOn = first.Kind != platform::Fault::LineTooLong && platform::IsRegularFile(scan->File);
-    diagnostics::StructFaults faults = diagnostics::ReportFirstFault(scan->File.Name, line, reader->LineNumber, first,
-                                                                     scan->Header, optionsLines, readOn);
-    if (!readOn) return;
+    diagnostics::StructFaults faults =
+        diagnostics::ReportFirstFault(scan->File.Name, line, reader->LineNumber, first, scan->Header, optionsLines);
+    if (!readOn) return diagnostics::FinishStructFaults(&faults, std::nullopt);
     std::optional<diagnostics::Header> declaration;
     std::string scratch;
     Failure failure;
