@@ -111,7 +111,6 @@ bool Holds(const NoteRule& rule, const Failure& failure) {
         case When::Always:
         case When::Otherwise: return true;
         case When::AtStartsWith: return at.substr(0, rule.Bytes.size()) == rule.Bytes;
-        case When::AtIs: return at == rule.Bytes;
         case When::AtEndsWithQuote: return at.size() > 1 && at.back() == '"';
         case When::SpacesThenColon: return at.substr(0, 1) == " " && ColonFollowsSpaces(failure);
         case When::KeyInOtherCase: {

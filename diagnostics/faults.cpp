@@ -84,9 +84,9 @@ FaultRow RowOf(platform::Fault fault) {
             return Tag(ValueSyntax, R"(the value of {key} holds a double quote as it is; write it as \")", Marks::At,
                        Mends::None);
         case Fault::TagUnknownEscape:
-            return Tag(
-                ValueSyntax, "{at} in the value of {key} is not an escape", Marks::At, Mends::UnknownEscape,
-                {Say(": a single quote needs no backslash", When::AtIs, R"(\')"), Say(TheEscapes, When::Otherwise)});
+            return Tag(ValueSyntax, "{at} in the value of {key} is not an escape", Marks::At, Mends::UnknownEscape,
+                       {Say(": a single quote needs no backslash", When::AtStartsWith, R"(\')"),
+                        Say(TheEscapes, When::Otherwise)});
         case Fault::TagShortEscape:
             return Tag(ValueSyntax, "{at} in the value of {key} is cut short", Marks::At, Mends::None,
                        {Say(R"(: \x takes two hexadecimal digits)", When::AtStartsWith, R"(\x)"),

@@ -45,7 +45,6 @@ enum class When : unsigned char {
     Always,
     Otherwise,        // no note before it in the row was given
     AtStartsWith,     // the bytes at fault start with Bytes
-    AtIs,             // the bytes at fault are Bytes
     AtEndsWithQuote,  // they are more than a double quote, and end with one
     SpacesThenColon,  // they are spaces that a colon follows
     KeyInOtherCase,   // a key of the tag is ui in other letters' case

@@ -138,26 +138,10 @@ Diagnostic Describe(StructFaults* faults, std::string_view line, std::uint64_t n
     return where;
 }
 
-// What a help line says of the mistake: all of it before the mended tag.
-std::string_view MistakeOf(const Diagnostic& where) {
-    std::string_view help = View(where.Help);
-    return help.substr(0, help.find(": `"));
-}
-
-void EmitDiagnostic(StructFaults* faults, const Diagnostic& where) {
-    Report report;
-    LayOutDiagnostic(faults->Path, where, &report);
-    Emit(faults, std::move(report));
-}
-
 // The field's name on the faulty line of a tag: the first word before it.
 std::string_view FieldOf(const Failure& failure) {
     std::string_view declaration = failure.Line.substr(0, OffsetIn(failure.Line, failure.Tag));
     return declaration.substr(0, declaration.find(' '));
-}
-
-bool LacksUi(Fault fault) {
-    return RowOf(fault).Mend == Mends::MissingUi;
 }
 
 // The lines of each fault shown in full that share it, under a note on the
@@ -204,13 +188,14 @@ StructFaults ReportFirstFault(std::string_view path, std::string_view line, std:
 
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
     if (faults->Silenced) return;
-    if (!LacksUi(failure.Kind)) {
+    if (RowOf(failure.Kind).Mend != Mends::MissingUi) {
         faults->WithoutUi.reset();
     } else if (faults->WithoutUi) {
         ++*faults->WithoutUi;
     }
     Diagnostic where = Describe(faults, line, number, failure);
-    std::string_view mistake = MistakeOf(where);
+    // What the help line says of the mistake: all of it before the mended tag.
+    std::string_view mistake = View(where.Help).substr(0, View(where.Help).find(": `"));
     auto same = std::find_if(faults->Faults.begin(), faults->Faults.end(), [&](const SameFault& shown) {
         return shown.Kind == failure.Kind && shown.Key == failure.Key && shown.Help == mistake;
     });
@@ -220,7 +205,9 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
     }
     if (faults->Faults.size() == MostShown) return static_cast<void>(++faults->NotShown);
     faults->Faults.push_back({failure.Kind, std::string(failure.Key), std::string(mistake), number, {}, 0});
-    EmitDiagnostic(faults, where);
+    Report report;
+    LayOutDiagnostic(faults->Path, where, &report);
+    Emit(faults, std::move(report));
 }
 
 void EndStructFaults(StructFaults* faults, Next end, std::uint64_t number, const Failure& failure) {
