@@ -102,16 +102,6 @@ void EmitNote(StructFaults* faults, std::optional<std::uint64_t> line, StructNot
     Emit(faults, std::move(report));
 }
 
-void EmitHeaderNote(StructFaults* faults, const Header& from, const std::optional<Header>& declaration) {
-    TextLine text;
-    AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
-    if (declaration)
-        AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
-    Report report;
-    LayOutNote(faults->Path, from.Line, View(text), &report);
-    Emit(faults, std::move(report));
-}
-
 // A line too long to show whole: its number and the first of its columns,
 // enough to find where it starts.
 void DescribeLineTooLong(std::string_view line, std::uint64_t number, Diagnostic* where) {
@@ -227,11 +217,16 @@ void EndStructFaults(StructFaults* faults, Next end, std::uint64_t number, const
 
 void FinishStructFaults(StructFaults* faults, const std::optional<Header>& declaration) {
     if (!faults->From) return;
-    Header from = *std::move(faults->From);
-    faults->From.reset();
-    std::vector<std::string> held = std::move(faults->Held);
-    EmitHeaderNote(faults, from, declaration);
-    for (std::string& bytes : held) Emit(faults, Report{std::move(bytes)});
+    const Header& from = *faults->From;
+    TextLine text;
+    AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
+    if (declaration)
+        AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
+    Report report;
+    LayOutNote(faults->Path, from.Line, View(text), &report);
+    faults->From.reset();  // from here on, the reports are written
+    Emit(faults, std::move(report));
+    for (std::string& bytes : faults->Held) Emit(faults, Report{std::move(bytes)});
 }
 
 }  // namespace diagnostics
