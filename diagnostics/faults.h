@@ -53,7 +53,7 @@ enum class When : unsigned char {
 struct NoteRule {
     std::string_view Text;  // empty for no rule
     When Test = When::Always;
-    std::string_view Bytes;
+    std::string_view Bytes = {};
     // A note on the line itself is given with each diagnostic; a note that
     // states a rule only with the first that needs it.
     bool OnTheLine = false;
@@ -70,10 +70,10 @@ inline constexpr std::size_t MaxNotes = 4;
 struct FaultRow {
     std::string_view Stable;
     Place Where;
-    std::string_view Explanation;
-    Marks Marked;
-    Mends Mend;
-    std::array<NoteRule, MaxNotes> Notes;
+    std::string_view Explanation = {};
+    Marks Marked = Marks::None;
+    Mends Mend = Mends::None;
+    std::array<NoteRule, MaxNotes> Notes = {};
 };
 
 FaultRow RowOf(platform::Fault fault);
