@@ -77,7 +77,7 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
                         const platform::Failure& failure);
 
 // The search ended as the line reader tells: with the struct's end (Got),
-// with the file's end, or with a failure, *failure (a line too long,
+// with the file's end, or with a failure (a line too long,
 // numbered number, or a failed read). Lists the lines of each fault, and
 // says when no tagged field has a ui entry, when the struct was not
 // closed, when the later lines are not checked, and how many faulty lines
