@@ -1,5 +1,9 @@
 #include "diagnostics/faults.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
 #include "platform/unicode.h"
@@ -12,14 +16,13 @@ using platform::Failure;
 using platform::Next;
 using platform::RawTagEntry;
 
-// How an explanation names the character at the front of at for a person,
-// with {at} the character and {code} its code point: "a colon", "'x'",
-// "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a character
-// that is not shown as it is or that looks like a plain space.
-std::string_view NameOfFront(std::string_view at, std::size_t* length) {
-    *length = 1;
-    if (at.empty()) return "the end of the tag";
-    switch (at[0]) {
+// How an explanation names a character, or a byte that starts none, for
+// a person, with {at} the character and {code} its code point: "a colon",
+// "'x'", "the control byte \x01", "“ (U+201C)", or only "U+00A0" for a
+// character that is not shown as it is or that looks like a plain space.
+std::string_view NameOf(std::string_view character) {
+    if (character.empty()) return "the end of the tag";
+    switch (character[0]) {
         case ' ': return "a space";
         case '\t': return "a tab";
         case ':': return "a colon";
@@ -28,15 +31,10 @@ std::string_view NameOfFront(std::string_view at, std::size_t* length) {
         case '\\': return "a backslash";
         default: break;
     }
-    auto lead = static_cast<unsigned char>(at[0]);
+    auto lead = static_cast<unsigned char>(character[0]);
     if (lead < 0x20 || lead == 0x7F) return "the control byte {at}";
     if (lead < 0x80) return "'{at}'";
-    *length = platform::Utf8ValidLength(at);
-    if (*length == 0) {
-        *length = 1;
-        return "the byte {at}";
-    }
-    std::string_view character = at.substr(0, *length);
+    if (platform::Utf8ValidLength(character) == 0) return "the byte {at}";
     char32_t c = platform::DecodeUtf8(character);
     // A character of no width, such as a combining mark, would sit on what
     // stands before it.
@@ -45,10 +43,8 @@ std::string_view NameOfFront(std::string_view at, std::size_t* length) {
 }
 
 void AppendCharacterName(TextLine* out, std::string_view at) {
-    std::size_t length = 0;
-    std::string_view name = NameOfFront(at, &length);
-    std::string_view character = at.substr(0, length);
-    AppendFilled(out, name, [&](TextLine* line, std::string_view place) {
+    std::string_view character = at.substr(0, std::max<std::size_t>(platform::Utf8ValidLength(at), 1));
+    AppendFilled(out, NameOf(character), [&](TextLine* line, std::string_view place) {
         if (place == "at") AppendEscaped(line, character);
         if (place == "code") AppendCodePoint(line, platform::DecodeUtf8(character));
     });
@@ -69,32 +65,29 @@ void AppendKey(TextLine* out, std::string_view key, bool shorten) {
     Append(out, View(tail).substr(1));
 }
 
+// The keys of the entries that a tag without a ui entry reads as.
+std::vector<std::string_view> KeysOf(std::string_view tag) {
+    std::vector<std::string_view> keys;
+    RawTagEntry entry;
+    Failure failure;
+    while (platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) keys.push_back(entry.Key);
+    return keys;
+}
+
 // The keys of a tag that has no ui entry, as a list: "json", "xml", up to
 // a few and then how many more.
 void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
     constexpr std::size_t KeysNamed = 8;
-    RawTagEntry entry;
-    Failure failure;
-    std::size_t keys = 0;
-    while (platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
-        if (++keys > KeysNamed) continue;
-        if (keys > 1) Append(out, ", ");
-        AppendKey(out, entry.Key, shorten);
+    std::vector<std::string_view> keys = KeysOf(tag);
+    for (std::size_t i = 0; i < keys.size() && i < KeysNamed; ++i) {
+        if (i > 0) Append(out, ", ");
+        AppendKey(out, keys[i], shorten);
     }
-    if (keys > KeysNamed) {
+    if (keys.size() > KeysNamed) {
         Append(out, " and ");
-        AppendNumber(out, keys - KeysNamed);
+        AppendNumber(out, keys.size() - KeysNamed);
         Append(out, " more");
     }
-}
-
-bool HasKeyInOtherCase(std::string_view tag) {
-    RawTagEntry entry;
-    Failure failure;
-    while (platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
-        if (IsUiInAnyCase(entry.Key)) return true;
-    }
-    return false;
 }
 
 // Whether a colon follows the spaces at fault, as in ui :"x", and not
@@ -117,50 +110,51 @@ bool Holds(const NoteRule& rule, const Failure& failure) {
         case When::Always:
         case When::Otherwise: return true;
         case When::AtStartsWith: return at.substr(0, rule.Bytes.size()) == rule.Bytes;
-        case When::AtIs: return at == rule.Bytes;
         case When::AtEndsWithQuote: return at.size() > 1 && at.back() == '"';
         case When::SpacesThenColon: return at.substr(0, 1) == " " && ColonFollowsSpaces(failure);
-        case When::KeyInOtherCase: return HasKeyInOtherCase(TagInside(failure.At));
+        case When::KeyInOtherCase: {
+            std::vector<std::string_view> keys = KeysOf(TagInside(failure.At));
+            return std::any_of(keys.begin(), keys.end(), IsUiInAnyCase);
+        }
     }
     return false;
 }
 
 // The notes of the fault's row that the bytes at fault call for, each rule
 // once a run; a note on the line itself each time.
-void AppendNotes(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given) {
+std::string NotesOf(const Failure& failure, const FaultRow& row, NotesGiven* given) {
+    std::string notes;
     bool held = false;
     for (std::size_t i = 0; i < MaxNotes && !row.Notes[i].Text.empty(); ++i) {
         const NoteRule& rule = row.Notes[i];
         if ((rule.Test == When::Otherwise && held) || !Holds(rule, failure)) continue;
         held = true;
         std::size_t bit = static_cast<std::size_t>(failure.Kind) * MaxNotes + i;
-        if (!rule.OnTheLine && given->Bits[bit]) continue;
-        given->Bits[bit] = true;
-        Append(out, rule.Text);
+        if (!rule.OnTheLine && (*given)[bit]) continue;
+        (*given)[bit] = true;
+        notes += rule.Text;
     }
+    return notes;
 }
 
-void AppendExplanation(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given, bool shorten) {
-    AppendFilled(out, row.Explanation, [&](TextLine* line, std::string_view name) {
-        if (name == "key") AppendKey(line, failure.Key, shorten);
-        if (name == "found") AppendCharacterName(line, failure.At);
-        if (name == "at") AppendEscaped(line, failure.At);
-        if (name == "keys") AppendKeys(line, TagInside(failure.At), shorten);
-    });
-    AppendNotes(out, failure, row, given);
-}
-
-// The explanation whole: where it would not fit its line, with its long
-// keys shortened, and where it still would not, cut after a whole word.
+// The explanation whole, with its notes: where it would not fit its line,
+// with its long keys shortened, and where it still would not, cut after a
+// whole word.
 void Explain(TextLine* out, const Failure& failure, const FaultRow& row, NotesGiven* given) {
-    NotesGiven before = *given;
-    AppendExplanation(out, failure, row, given, false);
-    if (!out->Cut) return;
-    *out = {};
-    *given = before;
-    AppendExplanation(out, failure, row, given, true);
+    std::string notes = NotesOf(failure, row, given);
+    for (bool shorten : {false, true}) {
+        *out = {};
+        AppendFilled(out, row.Explanation, [&](TextLine* line, std::string_view name) {
+            if (name == "key") AppendKey(line, failure.Key, shorten);
+            if (name == "found") AppendCharacterName(line, failure.At);
+            if (name == "at") AppendEscaped(line, failure.At);
+            if (name == "keys") AppendKeys(line, TagInside(failure.At), shorten);
+        });
+        Append(out, notes);
+        if (!out->Cut) return;
+    }
     std::size_t lastSpace = out->Bytes.rfind(' ');
-    if (out->Cut && lastSpace != std::string::npos) out->Bytes.resize(lastSpace);
+    if (lastSpace != std::string::npos) out->Bytes.resize(lastSpace);
 }
 
 void MarkAsTheRowSays(const Failure& failure, Marks marked, Diagnostic* where) {
@@ -191,11 +185,6 @@ void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* w
     FaultRow row = RowOf(failure.Kind);
     MarkAsTheRowSays(failure, row.Marked, where);
     Explain(&where->Explanation, failure, row, given);
-}
-
-void DescribeTagFailure(const Failure& failure, Diagnostic* where) {
-    NotesGiven none;
-    DescribeTagFailure(failure, &none, where);
 }
 
 }  // namespace diagnostics

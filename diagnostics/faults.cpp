@@ -14,21 +14,10 @@ constexpr NoteRule Say(std::string_view text, When test, std::string_view bytes 
     return {text, test, bytes, false};
 }
 
-// A note on the line itself, given with each diagnostic.
-constexpr NoteRule SayOfTheLine(std::string_view text, When test) {
-    return {text, test, {}, true};
-}
-
 // The row of a fault in a struct tag.
 constexpr FaultRow Tag(std::string_view stable, std::string_view explanation, Marks marked, Mends mend,
                        std::array<NoteRule, MaxNotes> notes = {}) {
     return {stable, Place::Tag, explanation, marked, mend, notes};
-}
-
-// The row of a fault that the panic line alone tells, or with the
-// system's words for a failed system call.
-constexpr FaultRow Bare(std::string_view stable, Place where) {
-    return {stable, where, "", Marks::None, Mends::None, {}};
 }
 
 constexpr std::string_view TheEscapes =
@@ -41,19 +30,17 @@ constexpr std::string_view TheEscapes =
 FaultRow RowOf(platform::Fault fault) {
     using platform::Fault;
     switch (fault) {
-        case Fault::None: return Bare("", Place::Nowhere);
-        case Fault::Open: return Bare("open", Place::SystemCall);
-        case Fault::Read: return Bare("read", Place::SystemCall);
-        case Fault::Write: return Bare("write", Place::SystemCall);
-        case Fault::OutOfMemory: return Bare("out of memory", Place::Nowhere);
+        case Fault::None: return {.Stable = "", .Where = Place::Nowhere};
+        case Fault::Open: return {.Stable = "open", .Where = Place::SystemCall};
+        case Fault::Read: return {.Stable = "read", .Where = Place::SystemCall};
+        case Fault::Write: return {.Stable = "write", .Where = Place::SystemCall};
+        case Fault::OutOfMemory: return {.Stable = "out of memory", .Where = Place::Nowhere};
         case Fault::LineTooLong:
-            return {"token too long",
-                    Place::Line,
-                    "this line does not fit: a line may hold at most {limit} bytes before its line feed, a carriage "
-                    "return included",
-                    Marks::None,
-                    Mends::None,
-                    {}};
+            return {.Stable = "token too long",
+                    .Where = Place::Line,
+                    .Explanation =
+                        "this line does not fit: a line may hold at most {limit} bytes before its line "
+                        "feed, a carriage return included"};
         case Fault::TagNoKey:
             return Tag(KeySyntax, "expected the key of an entry, found {found}", Marks::At, Mends::NoKey,
                        {Say(": entries are separated by spaces, not tabs", When::AtStartsWith, "\t"),
@@ -76,7 +63,9 @@ FaultRow RowOf(platform::Fault fault) {
             // Had the last double quote not been escaped, it would have closed the value.
             return Tag(ValueSyntax, "the value of {key} has no closing double quote", Marks::KeyThroughAt,
                        Mends::NoClosingQuote,
-                       {SayOfTheLine(": the last one is escaped by the backslash before it", When::AtEndsWithQuote)});
+                       {NoteRule{.Text = ": the last one is escaped by the backslash before it",
+                                 .Test = When::AtEndsWithQuote,
+                                 .OnTheLine = true}});
         case Fault::TagRawLineFeed:
             return Tag(ValueSyntax, R"(the value of {key} holds a line feed as it is; write it as \n)", Marks::At,
                        Mends::None);
@@ -84,9 +73,9 @@ FaultRow RowOf(platform::Fault fault) {
             return Tag(ValueSyntax, R"(the value of {key} holds a double quote as it is; write it as \")", Marks::At,
                        Mends::None);
         case Fault::TagUnknownEscape:
-            return Tag(
-                ValueSyntax, "{at} in the value of {key} is not an escape", Marks::At, Mends::UnknownEscape,
-                {Say(": a single quote needs no backslash", When::AtIs, R"(\')"), Say(TheEscapes, When::Otherwise)});
+            return Tag(ValueSyntax, "{at} in the value of {key} is not an escape", Marks::At, Mends::UnknownEscape,
+                       {Say(": a single quote needs no backslash", When::AtStartsWith, R"(\')"),
+                        Say(TheEscapes, When::Otherwise)});
         case Fault::TagShortEscape:
             return Tag(ValueSyntax, "{at} in the value of {key} is cut short", Marks::At, Mends::None,
                        {Say(R"(: \x takes two hexadecimal digits)", When::AtStartsWith, R"(\x)"),

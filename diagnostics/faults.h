@@ -45,7 +45,6 @@ enum class When : unsigned char {
     Always,
     Otherwise,        // no note before it in the row was given
     AtStartsWith,     // the bytes at fault start with Bytes
-    AtIs,             // the bytes at fault are Bytes
     AtEndsWithQuote,  // they are more than a double quote, and end with one
     SpacesThenColon,  // they are spaces that a colon follows
     KeyInOtherCase,   // a key of the tag is ui in other letters' case
@@ -54,7 +53,7 @@ enum class When : unsigned char {
 struct NoteRule {
     std::string_view Text;  // empty for no rule
     When Test = When::Always;
-    std::string_view Bytes;
+    std::string_view Bytes = {};
     // A note on the line itself is given with each diagnostic; a note that
     // states a rule only with the first that needs it.
     bool OnTheLine = false;
@@ -71,10 +70,10 @@ inline constexpr std::size_t MaxNotes = 4;
 struct FaultRow {
     std::string_view Stable;
     Place Where;
-    std::string_view Explanation;
-    Marks Marked;
-    Mends Mend;
-    std::array<NoteRule, MaxNotes> Notes;
+    std::string_view Explanation = {};
+    Marks Marked = Marks::None;
+    Mends Mend = Mends::None;
+    std::array<NoteRule, MaxNotes> Notes = {};
 };
 
 FaultRow RowOf(platform::Fault fault);
@@ -88,9 +87,7 @@ inline bool IsFaultInText(platform::Fault fault) {
 
 // The notes on a rule that a run has given already, one bit a note of a
 // row: each rule is said once, with the first diagnostic that needs it.
-struct NotesGiven {
-    std::bitset<(static_cast<std::size_t>(platform::Fault::TagWithoutUi) + 1) * MaxNotes> Bits;
-};
+using NotesGiven = std::bitset<(static_cast<std::size_t>(platform::Fault::TagWithoutUi) + 1) * MaxNotes>;
 
 // Marks the bytes of a failed tag at fault, as the fault's row says, and
 // says in words what is wrong: "the value of "ui" has no closing double
@@ -100,8 +97,5 @@ struct NotesGiven {
 // marked where that value's closing quote belongs, not where the reader
 // stopped.
 void DescribeTagFailure(const platform::Failure& failure, NotesGiven* given, Diagnostic* where);
-
-// The same for a failure described alone, with every note it calls for.
-void DescribeTagFailure(const platform::Failure& failure, Diagnostic* where);
 
 }  // namespace diagnostics

@@ -7,6 +7,7 @@
 #include "diagnostics/mend_tag.h"
 #include "diagnostics/report.h"
 #include "diagnostics/tag_syntax.h"
+#include "platform/fatal.h"
 #include "platform/line_reader.h"
 #include "platform/unicode.h"
 
@@ -16,10 +17,11 @@ namespace {
 
 using platform::Failure;
 using platform::Fault;
+using platform::Next;
 
-// How many faulty lines are shown in full after the first; the rest are
-// counted.
-constexpr std::uint64_t FurtherShown = 20;
+// How many faulty lines are shown in full, the first and 20 more; the rest
+// are counted.
+constexpr std::size_t MostShown = 21;
 // How many lines a fault's list keeps; the rest are counted.
 constexpr std::size_t MostListed = 256;
 
@@ -88,7 +90,7 @@ void AppendNote(TextLine* text, StructNote note, const NoteFacts& facts) {
 // Writes a report, or holds it while the note that comes first waits.
 void Emit(StructFaults* faults, Report&& report) {
     if (faults->Silenced) return;
-    if (faults->Holding) return faults->Held.push_back(std::move(report.Bytes));
+    if (faults->From) return faults->Held.push_back(std::move(report.Bytes));
     faults->Silenced = !WriteReport(report);
 }
 
@@ -97,17 +99,6 @@ void EmitNote(StructFaults* faults, std::optional<std::uint64_t> line, StructNot
     AppendNote(&text, note, facts);
     Report report;
     LayOutNote(faults->Path, line, View(text), &report);
-    Emit(faults, std::move(report));
-}
-
-void EmitHeaderNote(StructFaults* faults, const std::optional<Header>& declaration) {
-    const Header& from = *faults->From;
-    TextLine text;
-    AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
-    if (declaration)
-        AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
-    Report report;
-    LayOutNote(faults->Path, from.Line, View(text), &report);
     Emit(faults, std::move(report));
 }
 
@@ -137,26 +128,10 @@ Diagnostic Describe(StructFaults* faults, std::string_view line, std::uint64_t n
     return where;
 }
 
-// What a help line says of the mistake: all of it before the mended tag.
-std::string_view MistakeOf(const Diagnostic& where) {
-    std::string_view help = View(where.Help);
-    return help.substr(0, help.find(": `"));
-}
-
-void EmitDiagnostic(StructFaults* faults, const Diagnostic& where) {
-    Report report;
-    LayOutDiagnostic(faults->Path, where, &report);
-    Emit(faults, std::move(report));
-}
-
 // The field's name on the faulty line of a tag: the first word before it.
 std::string_view FieldOf(const Failure& failure) {
     std::string_view declaration = failure.Line.substr(0, OffsetIn(failure.Line, failure.Tag));
     return declaration.substr(0, declaration.find(' '));
-}
-
-bool LacksUi(Fault fault) {
-    return RowOf(fault).Mend == Mends::MissingUi;
 }
 
 // The lines of each fault shown in full that share it, under a note on the
@@ -189,33 +164,28 @@ void EmitLists(StructFaults* faults) {
 }  // namespace
 
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
-                              const Failure& failure, const std::optional<Header>& header, std::uint64_t optionsLines,
-                              bool readOn) {
+                              const Failure& failure, const std::optional<Header>& header, std::uint64_t optionsLines) {
     StructFaults faults;
     faults.Path = path;
     faults.From = header;
-    faults.NoneHasUi = optionsLines == 0 && LacksUi(failure.Kind);
-    faults.WithoutUi = 1;
+    if (optionsLines == 0) faults.WithoutUi = 0;
     // The panic line goes out before anything slow, and if it cannot, so
     // does nothing else.
     faults.Silenced = !WritePanic(failure, path);
-    if (header && !readOn) EmitHeaderNote(&faults, std::nullopt);
-    faults.Holding = header && readOn;
-    Diagnostic where = Describe(&faults, line, number, failure);
-    faults.Faults.push_back({failure.Kind, std::string(failure.Key), std::string(MistakeOf(where)), number, {}, 0});
-    EmitDiagnostic(&faults, where);
+    ReportFurtherFault(&faults, line, number, failure);
     return faults;
 }
 
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
     if (faults->Silenced) return;
-    if (LacksUi(failure.Kind)) {
-        ++faults->WithoutUi;
-    } else {
-        faults->NoneHasUi = false;
+    if (RowOf(failure.Kind).Mend != Mends::MissingUi) {
+        faults->WithoutUi.reset();
+    } else if (faults->WithoutUi) {
+        ++*faults->WithoutUi;
     }
     Diagnostic where = Describe(faults, line, number, failure);
-    std::string_view mistake = MistakeOf(where);
+    // What the help line says of the mistake: all of it before the mended tag.
+    std::string_view mistake = View(where.Help).substr(0, View(where.Help).find(": `"));
     auto same = std::find_if(faults->Faults.begin(), faults->Faults.end(), [&](const SameFault& shown) {
         return shown.Kind == failure.Kind && shown.Key == failure.Key && shown.Help == mistake;
     });
@@ -223,37 +193,40 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
         if (same->Listed.size() == MostListed) return static_cast<void>(++same->NotListed);
         return same->Listed.push_back({number, std::string(platform::TrimSpace(FieldOf(failure)))});
     }
-    if (faults->Shown == FurtherShown) return static_cast<void>(++faults->NotShown);
-    ++faults->Shown;
+    if (faults->Faults.size() == MostShown) return static_cast<void>(++faults->NotShown);
     faults->Faults.push_back({failure.Kind, std::string(failure.Key), std::string(mistake), number, {}, 0});
-    EmitDiagnostic(faults, where);
+    Report report;
+    LayOutDiagnostic(faults->Path, where, &report);
+    Emit(faults, std::move(report));
 }
 
-void EndStructFaults(StructFaults* faults, bool structClosed) {
+void EndStructFaults(StructFaults* faults, Next end, std::uint64_t number, const Failure& failure) {
     EmitLists(faults);
-    if (faults->NoneHasUi && faults->WithoutUi > 1) {
-        EmitNote(faults, std::nullopt, StructNote::NoneHasUi, {.Count = faults->WithoutUi});
+    if (end != Next::Failed && faults->WithoutUi > 1) {
+        EmitNote(faults, std::nullopt, StructNote::NoneHasUi, {.Count = *faults->WithoutUi});
     }
-    if (!structClosed) EmitNote(faults, std::nullopt, StructNote::NotClosed);
-    if (faults->NotShown > 0) EmitNote(faults, std::nullopt, StructNote::NotShown, {.Count = faults->NotShown});
-}
-
-void StopStructFaults(StructFaults* faults, std::uint64_t number, const Failure& failure) {
-    EmitLists(faults);
-    if (failure.Kind == Fault::LineTooLong) {
+    if (end == Next::End) EmitNote(faults, std::nullopt, StructNote::NotClosed);
+    if (end == Next::Failed && failure.Kind == Fault::LineTooLong) {
         EmitNote(faults, number, StructNote::CheckEndsAtLongLine);
-    } else {
+    } else if (end == Next::Failed) {
         EmitNote(faults, std::nullopt, StructNote::CheckEndsAtReadFailure, {.Errno = failure.Errno});
     }
-    if (faults->NotShown > 0) EmitNote(faults, std::nullopt, StructNote::NotShownAtLeast, {.Count = faults->NotShown});
+    StructNote notShown = end == Next::Failed ? StructNote::NotShownAtLeast : StructNote::NotShown;
+    if (faults->NotShown > 0) EmitNote(faults, std::nullopt, notShown, {.Count = faults->NotShown});
 }
 
 void FinishStructFaults(StructFaults* faults, const std::optional<Header>& declaration) {
-    if (!faults->Holding) return;
-    faults->Holding = false;
-    std::vector<std::string> held = std::move(faults->Held);
-    EmitHeaderNote(faults, declaration);
-    for (std::string& bytes : held) Emit(faults, Report{std::move(bytes)});
+    if (!faults->From) return;
+    const Header& from = *faults->From;
+    TextLine text;
+    AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
+    if (declaration)
+        AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
+    Report report;
+    LayOutNote(faults->Path, from.Line, View(text), &report);
+    faults->From.reset();  // from here on, the reports are written
+    Emit(faults, std::move(report));
+    for (std::string& bytes : faults->Held) Emit(faults, Report{std::move(bytes)});
 }
 
 }  // namespace diagnostics

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diagnostics/faults.h"
-#include "platform/fatal.h"
+#include "platform/failure.h"
 
 namespace diagnostics {
 
@@ -50,47 +50,39 @@ struct SameFault {
 struct StructFaults {
     std::string_view Path;
     bool Silenced = false;  // a report could not be written, so nothing more is
-    std::uint64_t Shown = 0;
     std::uint64_t NotShown = 0;
     NotesGiven Given;  // the notes on a rule, which are given once
     std::vector<SameFault> Faults;
-    // Whether every tagged line met lacks a ui entry (false once one has
-    // one), and how many there are.
-    bool NoneHasUi = false;
-    std::uint64_t WithoutUi = 0;
-    // The line the struct was taken from, when it is not its declaration.
-    // Its note comes first; where the rest of the file is to be read for
-    // the declaration, the reports after the panic line are held until
-    // FinishStructFaults.
+    // How many tagged lines lack a ui entry, while no line of the struct
+    // is known to have one.
+    std::optional<std::uint64_t> WithoutUi;
+    // The line the struct was taken from, when it is not its declaration:
+    // its note comes first, with the line of the declaration where the
+    // rest of the file tells it, so the reports after the panic line are
+    // held until FinishStructFaults.
     std::optional<Header> From;
-    bool Holding = false;
     std::vector<std::string> Held;
 };
 
-// Writes the panic line of the failure, then, when the struct was taken
-// from another line than its declaration, a note that says which, and then
-// where the failure lies and why. With readOn the note, and what follows
-// it, wait for the line of the declaration, which the rest of the file may
-// tell. optionsLines is how many options lines the struct gave before.
+// Writes the panic line of the failure, then where the failure lies and
+// why; when the struct was taken from another line than its declaration,
+// that waits for FinishStructFaults. optionsLines is how many options
+// lines the struct gave before.
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
                               const platform::Failure& failure, const std::optional<Header>& header,
-                              std::uint64_t optionsLines, bool readOn);
+                              std::uint64_t optionsLines);
 
 // A later faulty line: in full, in the list of its fault, or counted.
 void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64_t number,
                         const platform::Failure& failure);
 
-// The search ended at the end of the struct, or at the end of the file
-// (structClosed false): lists the lines of each fault, says when no tagged
-// field has a ui entry, when the struct was not closed, and how many faulty
-// lines were not shown.
-void EndStructFaults(StructFaults* faults, bool structClosed);
-
-// The line reader failed during the search (a line too long, numbered
-// number, or a failed read): lists the lines of each fault so far, says
-// that the later lines are not checked, and how many faulty lines, at
-// least, were not shown.
-void StopStructFaults(StructFaults* faults, std::uint64_t number, const platform::Failure& failure);
+// The search ended as the line reader tells: with the struct's end (Got),
+// with the file's end, or with a failure (a line too long,
+// numbered number, or a failed read). Lists the lines of each fault, and
+// says when no tagged field has a ui entry, when the struct was not
+// closed, when the later lines are not checked, and how many faulty lines
+// were not shown.
+void EndStructFaults(StructFaults* faults, platform::Next end, std::uint64_t number, const platform::Failure& failure);
 
 // Writes what was held: the note on the line the struct was taken from,
 // with the line of its declaration where the file holds one after it, and

@@ -96,7 +96,8 @@ bool SplitAtLine(std::string_view line, std::uint64_t lineNumber, types::FieldLi
     if (utils::SplitStructField(platform::TrimSpace(line), fields, &failure)) return true;
     if (!diagnostics::IsFaultInText(failure.Kind)) fuzz::Finding("a failure outside the text", line);
     diagnostics::Diagnostic where;
-    diagnostics::DescribeTagFailure(failure, &where);
+    diagnostics::NotesGiven given;
+    diagnostics::DescribeTagFailure(failure, &given, &where);
     if (where.Caret < line.data() || where.Caret > line.data() + line.size()) {
         fuzz::Finding("a failure marked outside its line", line);
     }

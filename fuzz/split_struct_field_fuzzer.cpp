@@ -88,7 +88,8 @@ void SplitAndLocate(std::string_view line, types::FieldList* fields) {
     diagnostics::WritePanic(failure, "fuzz.go");
     if (diagnostics::IsFaultInText(failure.Kind)) {
         diagnostics::Diagnostic where;
-        diagnostics::DescribeTagFailure(failure, &where);
+        diagnostics::NotesGiven given;
+        diagnostics::DescribeTagFailure(failure, &given, &where);
         diagnostics::MendTag(failure, &where.Help);
         diagnostics::Locate(&where, 1, line);
         diagnostics::Report report;

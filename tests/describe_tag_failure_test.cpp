@@ -35,7 +35,8 @@ Described Describe(const std::string& line) {
         return {};
     }
     diagnostics::Diagnostic where;
-    diagnostics::DescribeTagFailure(failure, &where);
+    diagnostics::NotesGiven given;
+    diagnostics::DescribeTagFailure(failure, &given, &where);
     diagnostics::MendTag(failure, &where.Help);
     return {std::string(diagnostics::View(where.Explanation)), std::string(diagnostics::View(where.Help))};
 }

@@ -80,9 +80,9 @@ std::optional<diagnostics::Header> FindDeclaration(Scan* scan) {
 void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::uint64_t optionsLines) {
     LineReader* reader = &scan->Reader;
     bool readOn = first.Kind != platform::Fault::LineTooLong && platform::IsRegularFile(scan->File);
-    diagnostics::StructFaults faults = diagnostics::ReportFirstFault(scan->File.Name, line, reader->LineNumber, first,
-                                                                     scan->Header, optionsLines, readOn);
-    if (!readOn) return;
+    diagnostics::StructFaults faults =
+        diagnostics::ReportFirstFault(scan->File.Name, line, reader->LineNumber, first, scan->Header, optionsLines);
+    if (!readOn) return diagnostics::FinishStructFaults(&faults, std::nullopt);
     std::optional<diagnostics::Header> declaration;
     std::string scratch;
     Failure failure;
@@ -90,7 +90,7 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
     while (!faults.Silenced && scan->BracketsCount > 0) {
         next = platform::NextLine(reader, &line, &failure);
         if (next != Next::Got) break;
-        if (faults.Holding && !declaration && DeclaresTheStruct(line, scan->StructName)) {
+        if (faults.From && !declaration && DeclaresTheStruct(line, scan->StructName)) {
             declaration = HeaderOf(line, reader->LineNumber, scan->StructName);
         }
         scan->BracketsCount += BraceBalance(line);
@@ -98,15 +98,11 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
         if (!ReadFieldTag(platform::TrimSpace(line), &scratch, &tag, &failure)) {
             diagnostics::ReportFurtherFault(&faults, line, reader->LineNumber, failure);
         } else if (tag.Kind == FieldLine::Tagged) {
-            faults.NoneHasUi = false;
+            faults.WithoutUi.reset();
         }
     }
-    if (next == Next::Failed) {
-        diagnostics::StopStructFaults(&faults, reader->LineNumber, failure);
-    } else {
-        diagnostics::EndStructFaults(&faults, next == Next::Got);
-        if (faults.Holding && !declaration && next == Next::Got) declaration = FindDeclaration(scan);
-    }
+    diagnostics::EndStructFaults(&faults, next, reader->LineNumber, failure);
+    if (faults.From && !declaration && next == Next::Got) declaration = FindDeclaration(scan);
     diagnostics::FinishStructFaults(&faults, declaration);
 }
 
