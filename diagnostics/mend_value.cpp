@@ -108,7 +108,7 @@ Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view a
 Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t open = OffsetIn(tag, at);
     std::string_view body = tag.substr(open + at.size());
-    CharacterAt close = FindCharacter(body, [&](std::size_t offset, Character c) {
+    CharacterAt close = FindQuote(body, 0, [&](std::size_t offset, Character c) {
         return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, offset + c.Length);
     });
     if (close.Offset == body.size()) return {};
@@ -156,26 +156,13 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     if (unsure.Offset < text.size()) return {};
     if (HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
-    if (IsOneOf(first, OptionWords))
-        return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
+    if (IsOneOf(first, OptionWords)) return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
     return {hints::UnquotedValue, value, end, {"\"", text, "\""}};
 }
 
 // Whether a space and then a plain key and its colon stand at at in text.
 bool SpacedKeyAt(std::string_view text, std::size_t at) {
     return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
-}
-
-// Whether a run of spaces in text is followed by a plain key and its colon:
-// where a value left open would run into the next entry. Each run of spaces
-// is looked at from its start alone, and what follows it only as far as a
-// key runs: a value of many spaces costs no more than its length.
-bool HoldsSpacedKey(std::string_view text) {
-    for (std::size_t space = text.find(' '); space != std::string_view::npos;
-         space = text.find(' ', AfterSpaces(text, space))) {
-        if (SpacedKeyAt(text, space)) return true;
-    }
-    return false;
 }
 
 // The mends named after the faults that call for them.
@@ -230,8 +217,9 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     std::string_view body = quoted.substr(1);
     std::size_t bodyStart = OffsetIn(tag, body);
     // A quote of another kind before the next key closes the value.
-    CharacterAt quote = FindCharacter(
-        body, [&](std::size_t at, Character c) { return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length); });
+    CharacterAt quote = FindQuote(body, 0, [&](std::size_t at, Character c) {
+        return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length);
+    });
     std::size_t quoteAt = bodyStart + quote.Offset;
     if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     std::size_t end = body.find_last_not_of(' ') + 1;

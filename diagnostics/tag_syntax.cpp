@@ -55,27 +55,34 @@ std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at) {
     return text.substr(at, end - at);
 }
 
+bool HoldsSpacedKey(std::string_view text) {
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
+        std::size_t start = colon;
+        while (start > 0 && IsPlainKeyByte(text[start - 1])) --start;
+        if (start < colon && start > 0 && text[start - 1] == ' ') return true;
+    }
+    return false;
+}
+
 bool IsUiInAnyCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
 }
 
 bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
+    auto isQuote = [&](std::size_t at, Character c) { return IsQuoteAt(text, at, c); };
     std::size_t quotes = 0;
-    std::size_t last = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        if (IsQuoteAt(text, at, c)) {
-            ++quotes;
-            last = at;
-        }
-        at += c.Length;
+    CharacterAt last;
+    for (CharacterAt quote = FindQuote(text, 0, isQuote); quote.Offset < text.size();
+         quote = FindQuote(text, quote.Offset + quote.Found.Length, isQuote)) {
+        ++quotes;
+        last = quote;
     }
     if (quotes % 2 == 0) {
         *place = text.substr(text.size());
         return true;
     }
-    *place = text.substr(last);
-    return last + FrontCharacter(*place).Length == text.size();
+    *place = text.substr(last.Offset);
+    return last.Offset + last.Found.Length == text.size();
 }
 
 bool HoldsUiOption(std::string_view text) {

@@ -48,6 +48,22 @@ CharacterAt FindCharacter(std::string_view text, Test test) {
     return {text.size(), {0, 0}};
 }
 
+// The first character of text from from on that may be a quote of any
+// kind, a double or a single quote or one beyond ASCII, and for which
+// test(offset, character) holds. The other bytes, most of a value, are
+// passed over without being decoded.
+template <typename Test>
+CharacterAt FindQuote(std::string_view text, std::size_t from, Test test) {
+    auto mayBeQuote = [](char b) { return b == '"' || b == '\'' || static_cast<unsigned char>(b) >= 0x80; };
+    for (auto at = std::find_if(text.begin() + from, text.end(), mayBeQuote); at != text.end();) {
+        auto offset = static_cast<std::size_t>(at - text.begin());
+        Character c = FrontCharacter(text.substr(offset));
+        if (test(offset, c)) return {offset, c};
+        at = std::find_if(at + c.Length, text.end(), mayBeQuote);
+    }
+    return {text.size(), {0, 0}};
+}
+
 // Taken for a comma: full-width, small, ideographic and of other scripts.
 inline constexpr std::u32string_view Commas = U",\u055d\u060c\u07f8\u1802\u1808\u3001\ua4fe\ufe50\ufe51\uff0c\uff64";
 // ՝ ، ߸ ᠂ ᠈ 、 ꓾ ﹐ ﹑ ， ､
@@ -118,6 +134,12 @@ bool IsPlainKey(std::string_view key);
 // The plain key that starts at at in text and is followed by a colon, as
 // json in ` json:"x"`; empty when there is none.
 std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at);
+
+// Whether a space and then a plain key and its colon stand in text: where
+// a value left open would run into the next entry. Such a key is read back
+// from each colon, no further than the colon before, so that a long value
+// costs no more than its length.
+bool HoldsSpacedKey(std::string_view text);
 
 // Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
