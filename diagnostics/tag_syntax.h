@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -48,22 +49,6 @@ CharacterAt FindCharacter(std::string_view text, Test test) {
     return {text.size(), {0, 0}};
 }
 
-// The first character of text from from on that may be a quote of any
-// kind, a double or a single quote or one beyond ASCII, and for which
-// test(offset, character) holds. The other bytes, most of a value, are
-// passed over without being decoded.
-template <typename Test>
-CharacterAt FindQuote(std::string_view text, std::size_t from, Test test) {
-    auto mayBeQuote = [](char b) { return b == '"' || b == '\'' || static_cast<unsigned char>(b) >= 0x80; };
-    for (auto at = std::find_if(text.begin() + from, text.end(), mayBeQuote); at != text.end();) {
-        auto offset = static_cast<std::size_t>(at - text.begin());
-        Character c = FrontCharacter(text.substr(offset));
-        if (test(offset, c)) return {offset, c};
-        at = std::find_if(at + c.Length, text.end(), mayBeQuote);
-    }
-    return {text.size(), {0, 0}};
-}
-
 // Taken for a comma: full-width, small, ideographic and of other scripts.
 inline constexpr std::u32string_view Commas = U",\u055d\u060c\u07f8\u1802\u1808\u3001\ua4fe\ufe50\ufe51\uff0c\uff64";
 // ՝ ، ߸ ᠂ ᠈ 、 ꓾ ﹐ ﹑ ， ､
@@ -84,6 +69,32 @@ inline constexpr std::u32string_view QuoteLikes =
     U"'\u00ab\u00b4\u00bb\u2018\u2019\u201a\u201b\u201c\u201d\u201e\u201f\u2032\u2033\u2035\u2039\u203a\uff02"
     U"\uff07";
 // « ´ » ‘ ’ ‚ ‛ “ ” „ ‟ ′ ″ ‵ ‹ › ＂ ＇
+
+// The bytes that may start a quote of any kind: the double quote and the
+// first byte of each quote-like character in UTF-8. None of them stands
+// inside a character, so a search for them stops at characters alone.
+inline constexpr auto QuoteStarts = [] {
+    std::array<bool, 256> starts{};
+    starts['"'] = true;
+    for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
+    return starts;
+}();
+static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
+
+// The first character of text from from on that may be a quote of any
+// kind, and for which test(offset, character) holds. The other bytes, most
+// of a value, are passed over without being decoded.
+template <typename Test>
+CharacterAt FindQuote(std::string_view text, std::size_t from, Test test) {
+    auto mayBeQuote = [](char b) { return QuoteStarts[static_cast<unsigned char>(b)]; };
+    for (auto at = std::find_if(text.begin() + from, text.end(), mayBeQuote); at != text.end();) {
+        auto offset = static_cast<std::size_t>(at - text.begin());
+        Character c = FrontCharacter(text.substr(offset));
+        if (test(offset, c)) return {offset, c};
+        at = std::find_if(at + c.Length, text.end(), mayBeQuote);
+    }
+    return {text.size(), {0, 0}};
+}
 
 // Whether c is one of characters, which are sorted and hold at most one
 // ASCII character: a tag's every character may be looked up, so an ASCII
