@@ -108,9 +108,10 @@ Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view a
 Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t open = OffsetIn(tag, at);
     std::string_view body = tag.substr(open + at.size());
-    CharacterAt close = FindQuote(body, 0, [&](std::size_t offset, Character c) {
-        return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, offset + c.Length);
-    });
+    auto closes = [&](std::size_t at, Character c) {
+        return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, at + c.Length);
+    };
+    CharacterAt close = FindCharacter(body, closes, QuoteStarts);
     if (close.Offset == body.size()) return {};
     std::size_t end = OffsetIn(tag, body) + close.Offset + close.Found.Length;
     return {hints::StraightQuotes, open, end, {"\"", body.substr(0, close.Offset), "\""}};
@@ -165,6 +166,19 @@ bool SpacedKeyAt(std::string_view text, std::size_t at) {
     return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
 }
 
+// Whether a space and then a plain key and its colon stand in text: where
+// a value left open would run into the next entry. Each key is read back
+// from its colon, no further than the colon before, so that a long value
+// costs no more than its length.
+bool HoldsSpacedKey(std::string_view text) {
+    for (std::size_t from = 0, colon; (colon = text.find(':', from)) != std::string_view::npos; from = colon + 1) {
+        std::string_view before = text.substr(from, colon - from);
+        std::size_t space = before.rfind(' ');
+        if (space != std::string_view::npos && IsPlainKey(before.substr(space + 1))) return true;
+    }
+    return false;
+}
+
 // The mends named after the faults that call for them.
 
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
@@ -217,9 +231,10 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     std::string_view body = quoted.substr(1);
     std::size_t bodyStart = OffsetIn(tag, body);
     // A quote of another kind before the next key closes the value.
-    CharacterAt quote = FindQuote(body, 0, [&](std::size_t at, Character c) {
+    auto closes = [&](std::size_t at, Character c) {
         return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length);
-    });
+    };
+    CharacterAt quote = FindCharacter(body, closes, QuoteStarts);
     std::size_t quoteAt = bodyStart + quote.Offset;
     if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     std::size_t end = body.find_last_not_of(' ') + 1;

@@ -55,15 +55,6 @@ std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at) {
     return text.substr(at, end - at);
 }
 
-bool HoldsSpacedKey(std::string_view text) {
-    for (std::size_t colon = text.find(':'); colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
-        std::size_t start = colon;
-        while (start > 0 && IsPlainKeyByte(text[start - 1])) --start;
-        if (start < colon && start > 0 && text[start - 1] == ' ') return true;
-    }
-    return false;
-}
-
 bool IsUiInAnyCase(std::string_view key) {
     return key.size() == 2 && (key[0] == 'u' || key[0] == 'U') && (key[1] == 'i' || key[1] == 'I');
 }
@@ -72,8 +63,8 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
     auto isQuote = [&](std::size_t at, Character c) { return IsQuoteAt(text, at, c); };
     std::size_t quotes = 0;
     CharacterAt last;
-    for (CharacterAt quote = FindQuote(text, 0, isQuote); quote.Offset < text.size();
-         quote = FindQuote(text, quote.Offset + quote.Found.Length, isQuote)) {
+    for (CharacterAt quote = FindCharacter(text, isQuote, QuoteStarts); quote.Offset < text.size();
+         quote = FindCharacter(text, isQuote, QuoteStarts, quote.Offset + quote.Found.Length)) {
         ++quotes;
         last = quote;
     }

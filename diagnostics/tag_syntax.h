@@ -37,14 +37,27 @@ struct CharacterAt {
     Character Found = {0, 0};
 };
 
-// The first character of text for which test(offset, character) holds; at
-// the text's size, and of no length, where none does.
+// Bytes that a search for characters stops at, each true or not.
+using ByteSet = std::array<bool, 256>;
+inline constexpr ByteSet EveryByte = [] {
+    ByteSet every{};
+    every.fill(true);
+    return every;
+}();
+
+// The first character of text from from on for which test(offset,
+// character) holds; at the text's size, and of no length, where none does.
+// Only the characters that start with a byte of starts are decoded and
+// tested, so that long runs of a value are passed over: starts holds every
+// byte, or none that goes on a character (0x80 to 0xBF).
 template <typename Test>
-CharacterAt FindCharacter(std::string_view text, Test test) {
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        if (test(at, c)) return {at, c};
-        at += c.Length;
+CharacterAt FindCharacter(std::string_view text, Test test, const ByteSet& starts = EveryByte, std::size_t from = 0) {
+    auto stops = [&](char b) { return starts[static_cast<unsigned char>(b)]; };
+    for (auto at = std::find_if(text.begin() + from, text.end(), stops); at != text.end();) {
+        auto offset = static_cast<std::size_t>(at - text.begin());
+        Character c = FrontCharacter(text.substr(offset));
+        if (test(offset, c)) return {offset, c};
+        at = std::find_if(at + c.Length, text.end(), stops);
     }
     return {text.size(), {0, 0}};
 }
@@ -71,30 +84,14 @@ inline constexpr std::u32string_view QuoteLikes =
 // « ´ » ‘ ’ ‚ ‛ “ ” „ ‟ ′ ″ ‵ ‹ › ＂ ＇
 
 // The bytes that may start a quote of any kind: the double quote and the
-// first byte of each quote-like character in UTF-8. None of them stands
-// inside a character, so a search for them stops at characters alone.
-inline constexpr auto QuoteStarts = [] {
-    std::array<bool, 256> starts{};
+// first byte of each quote-like character in UTF-8.
+inline constexpr ByteSet QuoteStarts = [] {
+    ByteSet starts{};
     starts['"'] = true;
     for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
     return starts;
 }();
 static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
-
-// The first character of text from from on that may be a quote of any
-// kind, and for which test(offset, character) holds. The other bytes, most
-// of a value, are passed over without being decoded.
-template <typename Test>
-CharacterAt FindQuote(std::string_view text, std::size_t from, Test test) {
-    auto mayBeQuote = [](char b) { return QuoteStarts[static_cast<unsigned char>(b)]; };
-    for (auto at = std::find_if(text.begin() + from, text.end(), mayBeQuote); at != text.end();) {
-        auto offset = static_cast<std::size_t>(at - text.begin());
-        Character c = FrontCharacter(text.substr(offset));
-        if (test(offset, c)) return {offset, c};
-        at = std::find_if(at + c.Length, text.end(), mayBeQuote);
-    }
-    return {text.size(), {0, 0}};
-}
 
 // Whether c is one of characters, which are sorted and hold at most one
 // ASCII character: a tag's every character may be looked up, so an ASCII
@@ -145,12 +142,6 @@ bool IsPlainKey(std::string_view key);
 // The plain key that starts at at in text and is followed by a colon, as
 // json in ` json:"x"`; empty when there is none.
 std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at);
-
-// Whether a space and then a plain key and its colon stand in text: where
-// a value left open would run into the next entry. Such a key is read back
-// from each colon, no further than the colon before, so that a long value
-// costs no more than its length.
-bool HoldsSpacedKey(std::string_view text);
 
 // Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
