@@ -93,15 +93,6 @@ Mend MendQuotedEntry(std::string_view tag, std::size_t quote) {
     return {hints::QuotedEntry, quote, value, {key, ":\""}};
 }
 
-// A key split by a space: "u i" in u i:"text".
-Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
-    std::size_t spaces = OffsetIn(tag, at);
-    std::size_t next = tag.find_first_not_of(' ', spaces);
-    if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
-    std::size_t keyStart = OffsetIn(tag, key);
-    return {hints::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart)};
-}
-
 // A value in quotes of another kind: 'text', “text”, «text», closed by
 // the first double quote or other quote-like character before a space or
 // the end of the tag.
@@ -125,10 +116,8 @@ Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
     std::size_t body = value + 2;
     for (std::size_t at = tag.find(EscapedQuote, body); at != std::string_view::npos;
          at = tag.find(EscapedQuote, at + 1)) {
-        std::size_t after = at + 2;
-        if (after == tag.size() || tag[after] == ' ') {
-            return {hints::EscapedQuotes, value, after, {"\"", tag.substr(body, at - body), "\""}};
-        }
+        if (EndsEntry(tag, at + 2))
+            return {hints::EscapedQuotes, value, at + 2, {"\"", tag.substr(body, at - body), "\""}};
     }
     return {};
 }
@@ -144,18 +133,15 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     std::size_t end = std::min(tag.find(' ', value), tag.size());
     std::string_view text = tag.substr(value, end - value);
     std::size_t quote = text.find('"');
-    if (quote != std::string_view::npos) {
-        if (quote + 1 != text.size() || quote == 0) return {};
-        return {hints::UnquotedValue, value, value, {"\""}};
-    }
+    if (quote != std::string_view::npos)
+        return quote + 1 == text.size() ? Mend{hints::UnquotedValue, value, value, {"\""}} : Mend();
     CharacterAt unsure = FindCharacter(text, [](std::size_t at, Character c) {
         // ui:=text may be an equals sign for the colon as well, and a mark
         // that combines would sit on the opening quote.
         bool first = at == 0 && (c.Value == '=' || platform::ColumnWidth(c.Value) == 0);
         return first || IsQuoteLike(c.Value) || c.Value == '\\';
     });
-    if (unsure.Offset < text.size()) return {};
-    if (HoldsUiOption(text)) return {};
+    if (unsure.Offset < text.size() || HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
     if (IsOneOf(first, OptionWords)) return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
     return {hints::UnquotedValue, value, end, {"\"", text, "\""}};
@@ -198,9 +184,12 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     }
     std::size_t next = tag.find_first_not_of(' ', end);
     if (!space || next == std::string_view::npos) return {};
+    // A key split by a space: "u i" in u i:"text".
+    if (key == "u" && tag.substr(next, 2) == "i:")
+        return {hints::KeyMisspelt, end, next, {}, tag.substr(begin, next + 1 - begin)};
     if (tag[next] == '=') return MendEqualsSign(tag, end);
     if (tag[next] == '"') return IsPlainKey(key) ? Mend{hints::MissingColon, end, next, {":"}} : Mend();
-    if (tag[next] != ':') return key == "u" ? MendSplitKey(tag, key, at) : MendSlipMadeKey(tag, key);
+    if (tag[next] != ':') return MendSlipMadeKey(tag, key);
     std::size_t value = tag.find_first_not_of(' ', next + 1);
     if (value == std::string_view::npos) return {};
     return {value > next + 1 ? hints::SpacesAroundColon : hints::SpaceBeforeColon, end, value, {":"}};
