@@ -100,7 +100,7 @@ Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t open = OffsetIn(tag, at);
     std::string_view body = tag.substr(open + at.size());
     auto closes = [&](std::size_t at, Character c) {
-        return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, at + c.Length);
+        return (c.Value == '"' || IsOneOf(c.Value, QuoteLikes)) && EndsEntry(body, at + c.Length);
     };
     CharacterAt close = FindCharacter(body, closes, QuoteStarts);
     if (close.Offset == body.size()) return {};
@@ -139,7 +139,7 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
         // ui:=text may be an equals sign for the colon as well, and a mark
         // that combines would sit on the opening quote.
         bool first = at == 0 && (c.Value == '=' || platform::ColumnWidth(c.Value) == 0);
-        return first || IsQuoteLike(c.Value) || c.Value == '\\';
+        return first || IsOneOf(c.Value, QuoteLikes) || c.Value == '\\';
     });
     if (unsure.Offset < text.size() || HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
@@ -206,7 +206,7 @@ Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
 
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t value = OffsetIn(tag, at);
-    if (IsQuoteLike(FrontCharacter(at).Value)) return MendOpeningQuote(tag, at);
+    if (IsOneOf(FrontCharacter(at).Value, QuoteLikes)) return MendOpeningQuote(tag, at);
     if (at[0] == ' ' || at[0] == ':') {
         std::size_t next = tag.find_first_not_of(at[0], value);
         if (next == std::string_view::npos) return {};

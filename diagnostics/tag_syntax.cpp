@@ -32,7 +32,7 @@ bool IsQuoteAt(std::string_view text, std::size_t at, Character c) {
     std::size_t after = at + c.Length;
     bool apostrophe = (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
                       ofWord(text[after]);
-    return IsQuoteLike(c.Value) && !apostrophe;
+    return IsOneOf(c.Value, QuoteLikes) && !apostrophe;
 }
 
 std::size_t OffsetIn(std::string_view text, std::string_view part) {

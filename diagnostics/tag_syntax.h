@@ -115,10 +115,6 @@ static_assert(IsLookedUpByIsOneOf(Commas) && IsLookedUpByIsOneOf(Semicolons) && 
                   IsLookedUpByIsOneOf(QuoteLikes),
               "IsOneOf needs the characters sorted, with at most one ASCII character");
 
-inline bool IsQuoteLike(char32_t c) {
-    return IsOneOf(c, QuoteLikes);
-}
-
 // Characters that look like a space or like nothing, but are not the space
 // that separates entries.
 bool IsOtherSpace(char32_t c);
