@@ -87,8 +87,10 @@ bool IsPlainOptions(std::string_view text) {
 
 bool FindEntryBefore(std::string_view tag, const platform::Failure& failure, platform::RawTagEntry* entry) {
     const char* fault = failure.Key.empty() ? failure.At.data() : failure.Key.data();
-    std::less_equal<const char*> notAfter;
-    if (tag.empty() || !notAfter(tag.data(), fault) || !notAfter(fault, tag.data() + tag.size())) return false;
+    // An entry ends right after its closing quote: the tag is walked only
+    // where one stands before the fault.
+    std::less<const char*> before;
+    if (!before(tag.data(), fault) || before(tag.data() + tag.size(), fault) || fault[-1] != '"') return false;
     std::string_view rest = tag;
     platform::Failure ignored;
     while (rest.data() < fault && platform::NextRawTagEntry(&rest, entry, &ignored) == platform::Next::Got) {
