@@ -102,7 +102,7 @@ Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     auto closes = [&](std::size_t at, Character c) {
         return (c.Value == '"' || IsOneOf(c.Value, QuoteLikes)) && EndsEntry(body, at + c.Length);
     };
-    CharacterAt close = FindCharacter(body, closes, QuoteStarts);
+    CharacterAt close = FindCharacter(body, closes, &QuoteStarts);
     if (close.Offset == body.size()) return {};
     std::size_t end = OffsetIn(tag, body) + close.Offset + close.Found.Length;
     return {hints::StraightQuotes, open, end, {"\"", body.substr(0, close.Offset), "\""}};
@@ -223,7 +223,7 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     auto closes = [&](std::size_t at, Character c) {
         return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length);
     };
-    CharacterAt quote = FindCharacter(body, closes, QuoteStarts);
+    CharacterAt quote = FindCharacter(body, closes, &QuoteStarts);
     std::size_t quoteAt = bodyStart + quote.Offset;
     if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     std::size_t end = body.find_last_not_of(' ') + 1;

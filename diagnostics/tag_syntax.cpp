@@ -63,8 +63,8 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
     auto isQuote = [&](std::size_t at, Character c) { return IsQuoteAt(text, at, c); };
     std::size_t quotes = 0;
     CharacterAt last;
-    for (CharacterAt quote = FindCharacter(text, isQuote, QuoteStarts); quote.Offset < text.size();
-         quote = FindCharacter(text, isQuote, QuoteStarts, quote.Offset + quote.Found.Length)) {
+    for (CharacterAt quote = FindCharacter(text, isQuote, &QuoteStarts); quote.Offset < text.size();
+         quote = FindCharacter(text, isQuote, &QuoteStarts, quote.Offset + quote.Found.Length)) {
         ++quotes;
         last = quote;
     }

@@ -39,20 +39,15 @@ struct CharacterAt {
 
 // Bytes that a search for characters stops at, each true or not.
 using ByteSet = std::array<bool, 256>;
-inline constexpr ByteSet EveryByte = [] {
-    ByteSet every{};
-    every.fill(true);
-    return every;
-}();
 
 // The first character of text from from on for which test(offset,
 // character) holds; at the text's size, and of no length, where none does.
-// Only the characters that start with a byte of starts are decoded and
-// tested, so that long runs of a value are passed over: starts holds every
-// byte, or none that goes on a character (0x80 to 0xBF).
+// Given starts, which holds no byte that goes on a character (0x80 to 0xBF),
+// only the characters that start with one of its bytes are decoded and
+// tested, so that long runs of a value are passed over.
 template <typename Test>
-CharacterAt FindCharacter(std::string_view text, Test test, const ByteSet& starts = EveryByte, std::size_t from = 0) {
-    auto stops = [&](char b) { return starts[static_cast<unsigned char>(b)]; };
+CharacterAt FindCharacter(std::string_view text, Test test, const ByteSet* starts = nullptr, std::size_t from = 0) {
+    auto stops = [&](char b) { return starts == nullptr || (*starts)[static_cast<unsigned char>(b)]; };
     for (auto at = std::find_if(text.begin() + from, text.end(), stops); at != text.end();) {
         auto offset = static_cast<std::size_t>(at - text.begin());
         Character c = FrontCharacter(text.substr(offset));
