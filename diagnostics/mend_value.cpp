@@ -167,16 +167,18 @@ bool HoldsSpacedKey(std::string_view text) {
 
 // The mends named after the faults that call for them.
 
+// At is what follows the key in place of its colon, empty at the tag's end.
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     Hint separator;
     std::size_t separators = LeadingSeparators(key, &separator);
-    bool space = at[0] == ' ';
+    bool space = at.empty() || at[0] == ' ';
     if (separators == key.size() && (space || at[0] == '\t')) return {separator, begin, end, {}};
     if (key == "," && at[0] == '"') return MendQuotedOption(tag, begin);
     if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
     if (Mend mend = MendColonInKey(tag, key)) return mend;
+    if (at.empty()) return MendSlipMadeKey(tag, key);
     if (at[0] == '"' && IsPlainKey(key)) {
         if (tag.substr(end, 2) == "\":") return {hints::QuoteBeforeColon, end, end + 2, {":\""}};
         Mend dot = key.back() == '.' ? MendDotForColon(tag, key) : Mend();
@@ -196,12 +198,7 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
 }
 
 Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
-    Hint separator;
-    std::size_t separators = LeadingSeparators(key, &separator);
-    if (separators == key.size()) return {separator, OffsetIn(tag, key), tag.size(), {}};
-    if (separators > 0) return MendOptionsAfterQuote(tag, key, key.size());
-    if (Mend mend = MendColonInKey(tag, key)) return mend;
-    return MendSlipMadeKey(tag, key);
+    return MendNoColon(tag, key, tag.substr(tag.size()));
 }
 
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
