@@ -185,6 +185,11 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         {"A int `ui:\"a,label=\u201cName\u201d json:\"x\"`",
          "close the value of \"ui\" with a double quote: `ui:\"a,label=\u201cName\u201d\" json:\"x\"`",
          "[label=\u201cName\u201d]\n"},
+        // A colon in a value left open is the next entry's only after a
+        // space and a plain key.
+        {"A int `ui:\"a:b,x`", "close the value of \"ui\" with a double quote: `ui:\"a:b,x\"`", "[x]\n"},
+        {"A int `ui:\"a :b,x`", "close the value of \"ui\" with a double quote: `ui:\"a :b,x\"`", "[x]\n"},
+        {"A int `ui:\"a,b c:`", "", ""},
         // Separators of other scripts, and one at the end of the tag.
         {"A int `json:\"a\"\u3001ui:\"x\"`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"x\"`",
          "[]\n"},
