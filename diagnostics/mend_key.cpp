@@ -84,10 +84,11 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     return begin < end ? key.substr(begin, end - begin) : std::string_view();
 }
 
-// What a key shows of a usual mistake: separators or options before it, a
-// space of another kind around it, or, where the tag has no ui entry yet, ui
-// in another case or misspelt.
-Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
+// What an entry's key shows of a usual mistake: separators or options
+// before it, a space of another kind around it, or, where the tag has no ui
+// entry yet, ui in another case or misspelt.
+Mend MendKey(std::string_view tag, const RawTagEntry& entry, bool uiFound) {
+    std::string_view key = entry.Key;
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
@@ -109,11 +110,8 @@ Mend MendKey(std::string_view tag, std::string_view key, bool uiFound) {
     }
     if (uiFound) return {};
     if (std::size_t options = OptionsBeforeUi(key)) {
-        // They go at the end of ui's value, which the key is followed by.
-        std::string_view rest = tag.substr(begin);
-        RawTagEntry entry;
-        Failure failure;
-        if (platform::NextRawTagEntry(&rest, &entry, &failure) != Next::Got || entry.Body.empty()) return {};
+        // They go at the end of ui's value.
+        if (entry.Body.empty()) return {};
         std::size_t close = OffsetIn(tag, entry.Body) + entry.Body.size();
         return {hints::OptionsAfterQuote, begin, close, {"ui:\"", entry.Body, ",", key.substr(0, options)}};
     }
@@ -194,7 +192,7 @@ Mend MendMissingUi(std::string_view tag) {
         Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
         if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
-        if (!first) first = MendKey(tag, entry.Key, false);
+        if (!first) first = MendKey(tag, entry, false);
         if (!first) first = inside;
     }
     if (candidates > 1) return {};
@@ -208,7 +206,7 @@ Mend MendSlipKey(std::string_view tag) {
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        if (Mend mend = MendKey(tag, entry.Key, true)) return mend;
+        if (Mend mend = MendKey(tag, entry, true)) return mend;
     }
     return {};
 }

@@ -93,24 +93,16 @@ Mend MendQuotedEntry(std::string_view tag, std::size_t quote) {
     return {hints::QuotedEntry, quote, value, {key, ":\""}};
 }
 
-// A key split by a space: "u i" in u i:"text".
-Mend MendSplitKey(std::string_view tag, std::string_view key, std::string_view at) {
-    std::size_t spaces = OffsetIn(tag, at);
-    std::size_t next = tag.find_first_not_of(' ', spaces);
-    if (key != "u" || next == std::string_view::npos || tag.substr(next, 2) != "i:") return {};
-    std::size_t keyStart = OffsetIn(tag, key);
-    return {hints::KeyMisspelt, spaces, next, {}, tag.substr(keyStart, next + 1 - keyStart)};
-}
-
 // A value in quotes of another kind: 'text', “text”, «text», closed by
 // the first double quote or other quote-like character before a space or
 // the end of the tag.
 Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t open = OffsetIn(tag, at);
     std::string_view body = tag.substr(open + at.size());
-    CharacterAt close = FindCharacter(body, [&](std::size_t offset, Character c) {
-        return (c.Value == '"' || IsQuoteLike(c.Value)) && EndsEntry(body, offset + c.Length);
-    });
+    auto closes = [&](std::size_t at, Character c) {
+        return (c.Value == '"' || IsOneOf(c.Value, QuoteLikes)) && EndsEntry(body, at + c.Length);
+    };
+    CharacterAt close = FindCharacter(body, closes, &QuoteStarts);
     if (close.Offset == body.size()) return {};
     std::size_t end = OffsetIn(tag, body) + close.Offset + close.Found.Length;
     return {hints::StraightQuotes, open, end, {"\"", body.substr(0, close.Offset), "\""}};
@@ -124,10 +116,8 @@ Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
     std::size_t body = value + 2;
     for (std::size_t at = tag.find(EscapedQuote, body); at != std::string_view::npos;
          at = tag.find(EscapedQuote, at + 1)) {
-        std::size_t after = at + 2;
-        if (after == tag.size() || tag[after] == ' ') {
-            return {hints::EscapedQuotes, value, after, {"\"", tag.substr(body, at - body), "\""}};
-        }
+        if (EndsEntry(tag, at + 2))
+            return {hints::EscapedQuotes, value, at + 2, {"\"", tag.substr(body, at - body), "\""}};
     }
     return {};
 }
@@ -143,21 +133,17 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     std::size_t end = std::min(tag.find(' ', value), tag.size());
     std::string_view text = tag.substr(value, end - value);
     std::size_t quote = text.find('"');
-    if (quote != std::string_view::npos) {
-        if (quote + 1 != text.size() || quote == 0) return {};
-        return {hints::UnquotedValue, value, value, {"\""}};
-    }
+    if (quote != std::string_view::npos)
+        return quote + 1 == text.size() ? Mend{hints::UnquotedValue, value, value, {"\""}} : Mend();
     CharacterAt unsure = FindCharacter(text, [](std::size_t at, Character c) {
         // ui:=text may be an equals sign for the colon as well, and a mark
         // that combines would sit on the opening quote.
         bool first = at == 0 && (c.Value == '=' || platform::ColumnWidth(c.Value) == 0);
-        return first || IsQuoteLike(c.Value) || c.Value == '\\';
+        return first || IsOneOf(c.Value, QuoteLikes) || c.Value == '\\';
     });
-    if (unsure.Offset < text.size()) return {};
-    if (HoldsUiOption(text)) return {};
+    if (unsure.Offset < text.size() || HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
-    if (IsOneOf(first, OptionWords))
-        return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
+    if (IsOneOf(first, OptionWords)) return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
     return {hints::UnquotedValue, value, end, {"\"", text, "\""}};
 }
 
@@ -166,30 +152,33 @@ bool SpacedKeyAt(std::string_view text, std::size_t at) {
     return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
 }
 
-// Whether a run of spaces in text is followed by a plain key and its colon:
-// where a value left open would run into the next entry. Each run of spaces
-// is looked at from its start alone, and what follows it only as far as a
-// key runs: a value of many spaces costs no more than its length.
+// Whether a space and then a plain key and its colon stand in text: where
+// a value left open would run into the next entry. Each key is read back
+// from its colon, no further than the colon before, so that a long value
+// costs no more than its length.
 bool HoldsSpacedKey(std::string_view text) {
-    for (std::size_t space = text.find(' '); space != std::string_view::npos;
-         space = text.find(' ', AfterSpaces(text, space))) {
-        if (SpacedKeyAt(text, space)) return true;
+    for (std::size_t from = 0, colon; (colon = text.find(':', from)) != std::string_view::npos; from = colon + 1) {
+        std::string_view before = text.substr(from, colon - from);
+        std::size_t space = before.rfind(' ');
+        if (space != std::string_view::npos && IsPlainKey(before.substr(space + 1))) return true;
     }
     return false;
 }
 
 // The mends named after the faults that call for them.
 
+// At is what follows the key in place of its colon, empty at the tag's end.
 Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at) {
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     Hint separator;
     std::size_t separators = LeadingSeparators(key, &separator);
-    bool space = at[0] == ' ';
+    bool space = at.empty() || at[0] == ' ';
     if (separators == key.size() && (space || at[0] == '\t')) return {separator, begin, end, {}};
     if (key == "," && at[0] == '"') return MendQuotedOption(tag, begin);
     if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
     if (Mend mend = MendColonInKey(tag, key)) return mend;
+    if (at.empty()) return MendSlipMadeKey(tag, key);
     if (at[0] == '"' && IsPlainKey(key)) {
         if (tag.substr(end, 2) == "\":") return {hints::QuoteBeforeColon, end, end + 2, {":\""}};
         Mend dot = key.back() == '.' ? MendDotForColon(tag, key) : Mend();
@@ -197,26 +186,24 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     }
     std::size_t next = tag.find_first_not_of(' ', end);
     if (!space || next == std::string_view::npos) return {};
+    // A key split by a space: "u i" in u i:"text".
+    if (key == "u" && tag.substr(next, 2) == "i:")
+        return {hints::KeyMisspelt, end, next, {}, tag.substr(begin, next + 1 - begin)};
     if (tag[next] == '=') return MendEqualsSign(tag, end);
     if (tag[next] == '"') return IsPlainKey(key) ? Mend{hints::MissingColon, end, next, {":"}} : Mend();
-    if (tag[next] != ':') return key == "u" ? MendSplitKey(tag, key, at) : MendSlipMadeKey(tag, key);
+    if (tag[next] != ':') return MendSlipMadeKey(tag, key);
     std::size_t value = tag.find_first_not_of(' ', next + 1);
     if (value == std::string_view::npos) return {};
     return {value > next + 1 ? hints::SpacesAroundColon : hints::SpaceBeforeColon, end, value, {":"}};
 }
 
 Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
-    Hint separator;
-    std::size_t separators = LeadingSeparators(key, &separator);
-    if (separators == key.size()) return {separator, OffsetIn(tag, key), tag.size(), {}};
-    if (separators > 0) return MendOptionsAfterQuote(tag, key, key.size());
-    if (Mend mend = MendColonInKey(tag, key)) return mend;
-    return MendSlipMadeKey(tag, key);
+    return MendNoColon(tag, key, tag.substr(tag.size()));
 }
 
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t value = OffsetIn(tag, at);
-    if (IsQuoteLike(FrontCharacter(at).Value)) return MendOpeningQuote(tag, at);
+    if (IsOneOf(FrontCharacter(at).Value, QuoteLikes)) return MendOpeningQuote(tag, at);
     if (at[0] == ' ' || at[0] == ':') {
         std::size_t next = tag.find_first_not_of(at[0], value);
         if (next == std::string_view::npos) return {};
@@ -230,8 +217,10 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     std::string_view body = quoted.substr(1);
     std::size_t bodyStart = OffsetIn(tag, body);
     // A quote of another kind before the next key closes the value.
-    CharacterAt quote = FindCharacter(
-        body, [&](std::size_t at, Character c) { return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length); });
+    auto closes = [&](std::size_t at, Character c) {
+        return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length);
+    };
+    CharacterAt quote = FindCharacter(body, closes, &QuoteStarts);
     std::size_t quoteAt = bodyStart + quote.Offset;
     if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     std::size_t end = body.find_last_not_of(' ') + 1;

@@ -32,7 +32,7 @@ bool IsQuoteAt(std::string_view text, std::size_t at, Character c) {
     std::size_t after = at + c.Length;
     bool apostrophe = (c.Value == '\'' || c.Value == 0x2019) && at > 0 && after < text.size() && ofWord(text[at - 1]) &&
                       ofWord(text[after]);
-    return IsQuoteLike(c.Value) && !apostrophe;
+    return IsOneOf(c.Value, QuoteLikes) && !apostrophe;
 }
 
 std::size_t OffsetIn(std::string_view text, std::string_view part) {
@@ -60,22 +60,20 @@ bool IsUiInAnyCase(std::string_view key) {
 }
 
 bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
+    auto isQuote = [&](std::size_t at, Character c) { return IsQuoteAt(text, at, c); };
     std::size_t quotes = 0;
-    std::size_t last = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        if (IsQuoteAt(text, at, c)) {
-            ++quotes;
-            last = at;
-        }
-        at += c.Length;
+    CharacterAt last;
+    for (CharacterAt quote = FindCharacter(text, isQuote, &QuoteStarts); quote.Offset < text.size();
+         quote = FindCharacter(text, isQuote, &QuoteStarts, quote.Offset + quote.Found.Length)) {
+        ++quotes;
+        last = quote;
     }
     if (quotes % 2 == 0) {
         *place = text.substr(text.size());
         return true;
     }
-    *place = text.substr(last);
-    return last + FrontCharacter(*place).Length == text.size();
+    *place = text.substr(last.Offset);
+    return last.Offset + last.Found.Length == text.size();
 }
 
 bool HoldsUiOption(std::string_view text) {
@@ -89,8 +87,10 @@ bool IsPlainOptions(std::string_view text) {
 
 bool FindEntryBefore(std::string_view tag, const platform::Failure& failure, platform::RawTagEntry* entry) {
     const char* fault = failure.Key.empty() ? failure.At.data() : failure.Key.data();
-    std::less_equal<const char*> notAfter;
-    if (tag.empty() || !notAfter(tag.data(), fault) || !notAfter(fault, tag.data() + tag.size())) return false;
+    // An entry ends right after its closing quote: the tag is walked only
+    // where one stands before the fault.
+    std::less<const char*> before;
+    if (!before(tag.data(), fault) || before(tag.data() + tag.size(), fault) || fault[-1] != '"') return false;
     std::string_view rest = tag;
     platform::Failure ignored;
     while (rest.data() < fault && platform::NextRawTagEntry(&rest, entry, &ignored) == platform::Next::Got) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -36,14 +37,22 @@ struct CharacterAt {
     Character Found = {0, 0};
 };
 
-// The first character of text for which test(offset, character) holds; at
-// the text's size, and of no length, where none does.
+// Bytes that a search for characters stops at, each true or not.
+using ByteSet = std::array<bool, 256>;
+
+// The first character of text from from on for which test(offset,
+// character) holds; at the text's size, and of no length, where none does.
+// Given starts, which holds no byte that goes on a character (0x80 to 0xBF),
+// only the characters that start with one of its bytes are decoded and
+// tested, so that long runs of a value are passed over.
 template <typename Test>
-CharacterAt FindCharacter(std::string_view text, Test test) {
-    for (std::size_t at = 0; at < text.size();) {
-        Character c = FrontCharacter(text.substr(at));
-        if (test(at, c)) return {at, c};
-        at += c.Length;
+CharacterAt FindCharacter(std::string_view text, Test test, const ByteSet* starts = nullptr, std::size_t from = 0) {
+    auto stops = [&](char b) { return starts == nullptr || (*starts)[static_cast<unsigned char>(b)]; };
+    for (auto at = std::find_if(text.begin() + from, text.end(), stops); at != text.end();) {
+        auto offset = static_cast<std::size_t>(at - text.begin());
+        Character c = FrontCharacter(text.substr(offset));
+        if (test(offset, c)) return {offset, c};
+        at = std::find_if(at + c.Length, text.end(), stops);
     }
     return {text.size(), {0, 0}};
 }
@@ -69,6 +78,16 @@ inline constexpr std::u32string_view QuoteLikes =
     U"\uff07";
 // « ´ » ‘ ’ ‚ ‛ “ ” „ ‟ ′ ″ ‵ ‹ › ＂ ＇
 
+// The bytes that may start a quote of any kind: the double quote and the
+// first byte of each quote-like character in UTF-8.
+inline constexpr ByteSet QuoteStarts = [] {
+    ByteSet starts{};
+    starts['"'] = true;
+    for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
+    return starts;
+}();
+static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
+
 // Whether c is one of characters, which are sorted and hold at most one
 // ASCII character: a tag's every character may be looked up, so an ASCII
 // one is compared with the first alone and the others are looked up by
@@ -90,10 +109,6 @@ constexpr bool IsLookedUpByIsOneOf(std::u32string_view characters) {
 static_assert(IsLookedUpByIsOneOf(Commas) && IsLookedUpByIsOneOf(Semicolons) && IsLookedUpByIsOneOf(LookAlikeColons) &&
                   IsLookedUpByIsOneOf(QuoteLikes),
               "IsOneOf needs the characters sorted, with at most one ASCII character");
-
-inline bool IsQuoteLike(char32_t c) {
-    return IsOneOf(c, QuoteLikes);
-}
 
 // Characters that look like a space or like nothing, but are not the space
 // that separates entries.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "diagnostics/mend_tag.h"
+#include "diagnostics/tag_syntax.h"
+#include "platform/unicode.h"
 #include "support/test_support.h"
 #include "utils/split_struct_field.h"
 
@@ -184,6 +186,11 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
         {"A int `ui:\"a,label=\u201cName\u201d json:\"x\"`",
          "close the value of \"ui\" with a double quote: `ui:\"a,label=\u201cName\u201d\" json:\"x\"`",
          "[label=\u201cName\u201d]\n"},
+        // A colon in a value left open is the next entry's only after a
+        // space and a plain key.
+        {"A int `ui:\"a:b,x`", "close the value of \"ui\" with a double quote: `ui:\"a:b,x\"`", "[x]\n"},
+        {"A int `ui:\"a :b,x`", "close the value of \"ui\" with a double quote: `ui:\"a :b,x\"`", "[x]\n"},
+        {"A int `ui:\"a,b c:`", "", ""},
         // Separators of other scripts, and one at the end of the tag.
         {"A int `json:\"a\"\u3001ui:\"x\"`", "entries are separated by spaces, not commas: `json:\"a\" ui:\"x\"`",
          "[]\n"},
@@ -304,6 +311,43 @@ TEST(DescribeTagFailure, GivesAHelpLineOnlyWhereItFitsWhole) {
          "U+00A0 is not a plain space, so the key is \"" + shownSpaces + "ui\": `ui:\"x\"`", "[]\n"},
         {"A int `" + spaces(162) + "ui:\"x\"`", "", ""},
     });
+}
+
+// A search told the bytes that may start a quote finds each quote that a
+// walk over every character finds, and nothing else: past ASCII, other
+// characters, bytes that are not UTF-8 and characters cut short.
+TEST(FindCharacter, PassesOverOnlyWhatStartsNoQuote) {
+    std::string everyQuote = "\"";
+    for (char32_t c : diagnostics::QuoteLikes) platform::AppendUtf8(&everyQuote, c);
+    const std::string texts[] = {
+        everyQuote,
+        "it\u2019s \u201cquoted\u201d, \u00abnot\u00bb \uff02here\uff02",
+        "\xe2\x80 \xe2\x80\x9d\xe2",
+        "\x80\x9c\xe2\xe2\x80\x9c\xc2\xab\xcc\x81\xc2",
+        "a\xff'b\xef\xbc\xef\xbc\x82\xf0\x9f\x98\x80\u2018",
+        "\u0301\u0301 \u00e9\u3001\u2019",
+    };
+    auto isQuote = [](std::size_t, diagnostics::Character c) {
+        return c.Value == '"' || diagnostics::IsOneOf(c.Value, diagnostics::QuoteLikes);
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(Escaped(text));
+        std::size_t quotes = 0;
+        for (std::size_t from = 0;;) {
+            diagnostics::CharacterAt walked = diagnostics::FindCharacter(text, isQuote, nullptr, from);
+            diagnostics::CharacterAt searched =
+                diagnostics::FindCharacter(text, isQuote, &diagnostics::QuoteStarts, from);
+            EXPECT_EQ(searched.Offset, walked.Offset);
+            EXPECT_EQ(searched.Found.Value, walked.Found.Value);
+            EXPECT_EQ(searched.Found.Length, walked.Found.Length);
+            if (walked.Offset == text.size()) break;
+            ++quotes;
+            from = walked.Offset + walked.Found.Length;
+        }
+        if (text == everyQuote) {
+            EXPECT_EQ(quotes, diagnostics::QuoteLikes.size() + 1);
+        }
+    }
 }
 
 }  // namespace
