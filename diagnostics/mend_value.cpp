@@ -197,10 +197,6 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     return {value > next + 1 ? hints::SpacesAroundColon : hints::SpaceBeforeColon, end, value, {":"}};
 }
 
-Mend MendEndAfterKey(std::string_view tag, std::string_view key) {
-    return MendNoColon(tag, key, tag.substr(tag.size()));
-}
-
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
     std::size_t value = OffsetIn(tag, at);
     if (IsOneOf(FrontCharacter(at).Value, QuoteLikes)) return MendOpeningQuote(tag, at);
@@ -295,8 +291,9 @@ Mend MendFault(const Failure& failure, std::string_view tag, std::string_view af
     switch (RowOf(failure.Kind).Mend) {
         case Mends::None: return {};
         case Mends::NoKey: return MendNoKey(tag, at);
-        case Mends::NoColon: return MendNoColon(tag, key, at);
-        case Mends::EndAfterKey: return MendEndAfterKey(tag, key);
+        // At a key that ends the tag, at is empty.
+        case Mends::NoColon:
+        case Mends::EndAfterKey: return MendNoColon(tag, key, at);
         case Mends::EndAfterColon: return MendBackquotes(tag, afterTag);
         case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, at);
         case Mends::NoClosingQuote: return MendNoClosingQuote(tag, key, at);
