@@ -25,18 +25,6 @@ struct FieldTag {
     std::string_view UiTags;       // the decoded value of the tag's first ui entry, when Tagged
 };
 
-namespace read_field_tag_detail {
-
-// Why a tag that reads has no ui entry: nothing, spaces, or entries of
-// other keys.
-inline platform::Fault MissingUi(std::string_view tag) {
-    if (tag.empty()) return platform::Fault::TagEmpty;
-    if (tag.find_first_not_of(' ') == std::string_view::npos) return platform::Fault::TagOnlySpaces;
-    return platform::Fault::TagWithoutUi;
-}
-
-}  // namespace read_field_tag_detail
-
 // Reads a field line, already trimmed, as far as the splitter reads it
 // before it writes the options and splits the line: a line holding "type"
 // gives nothing, and the tag between the first two backquotes is read, its
@@ -65,7 +53,12 @@ inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag*
     std::optional<std::string_view> uiTags;
     bool read = platform::LookupTagValue(inside, "ui", scratch, &uiTags, failure);
     if (!read || !uiTags) {
-        if (read) platform::Fail(failure, read_field_tag_detail::MissingUi(inside), {}, quotedTag);
+        // A tag that reads has no ui entry where it is empty, holds only
+        // spaces, or holds entries of other keys.
+        using platform::Fault;
+        bool spaces = inside.find_first_not_of(' ') == std::string_view::npos;
+        Fault missing = inside.empty() ? Fault::TagEmpty : spaces ? Fault::TagOnlySpaces : Fault::TagWithoutUi;
+        if (read) platform::Fail(failure, missing, {}, quotedTag);
         failure->Tag = quotedTag;
         failure->Line = field;
         return false;
