@@ -22,14 +22,8 @@ struct Character {
 };
 
 // The character at the front of s (not empty): U+FFFD of one byte for a
-// byte that is not valid UTF-8. ASCII, the usual text, is told at once, as
-// a tag's characters are read one by one.
-Character FrontCharacterSlowly(std::string_view s);
-
-inline Character FrontCharacter(std::string_view s) {
-    auto lead = static_cast<unsigned char>(s[0]);
-    return lead < 0x80 ? Character{lead, 1} : FrontCharacterSlowly(s);
-}
+// byte that is not valid UTF-8.
+Character FrontCharacter(std::string_view s);
 
 // A character found in a text, and its offset there.
 struct CharacterAt {
@@ -88,13 +82,8 @@ inline constexpr ByteSet QuoteStarts = [] {
 }();
 static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
 
-// Whether c is one of characters, which are sorted and hold at most one
-// ASCII character: a tag's every character may be looked up, so an ASCII
-// one is compared with the first alone and the others are looked up by
-// halves.
 inline bool IsOneOf(char32_t c, std::u32string_view characters) {
-    if (c < 0x80) return characters.front() == c;
-    return std::binary_search(characters.begin(), characters.end(), c);
+    return characters.find(c) != std::u32string_view::npos;
 }
 
 // Whether word is one of words.
@@ -102,13 +91,6 @@ template <std::size_t N>
 bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
     return std::find(words, words + N, word) != words + N;
 }
-
-constexpr bool IsLookedUpByIsOneOf(std::u32string_view characters) {
-    return std::is_sorted(characters.begin(), characters.end()) && characters.size() > 1 && characters[1] >= 0x80;
-}
-static_assert(IsLookedUpByIsOneOf(Commas) && IsLookedUpByIsOneOf(Semicolons) && IsLookedUpByIsOneOf(LookAlikeColons) &&
-                  IsLookedUpByIsOneOf(QuoteLikes),
-              "IsOneOf needs the characters sorted, with at most one ASCII character");
 
 // Characters that look like a space or like nothing, but are not the space
 // that separates entries.
