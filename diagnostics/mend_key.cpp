@@ -26,7 +26,7 @@ Hint SeparatorHint(char32_t c) {
 }
 
 bool IsSeparator(std::size_t, Character c) {
-    return SeparatorHint(c.Value) != Hint{};
+    return !SeparatorHint(c.Value).empty();
 }
 
 // What u and i slip to: the keys beside each on the keyboard, the other of

@@ -48,7 +48,7 @@ void AppendHelp(TextLine* out, const std::vector<Mend>& named, std::string_view 
     TextLine help;
     for (const Mend& mend : named) {
         if (&mend != &named.front()) Append(&help, "; ");
-        AppendFilled(&help, mend.Kind.Words, [&](TextLine* line, std::string_view place) {
+        AppendFilled(&help, mend.Kind, [&](TextLine* line, std::string_view place) {
             if (place == "key") AppendQuotedKey(line, mend.Key);
             if (place == "char") AppendCodePoint(line, mend.Found);
         });
@@ -71,7 +71,7 @@ bool MakeMend(const Mend& mend, std::string_view tag, std::string* out) {
 }  // namespace
 
 void MendTag(const Failure& failure, TextLine* help) {
-    if (failure.Line.substr(0, 2) == "//") return Append(help, hints::CommentedOutLine.Words);
+    if (failure.Line.substr(0, 2) == "//") return Append(help, hints::CommentedOutLine);
     if (failure.Tag.size() < 2) return;
     std::string_view tag = failure.Tag.substr(1, failure.Tag.size() - 2);
     std::string_view afterTag = failure.Line.substr(OffsetIn(failure.Line, failure.Tag) + failure.Tag.size());

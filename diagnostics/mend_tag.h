@@ -29,10 +29,7 @@ void MendTag(const platform::Failure& failure, TextLine* help);
 // A usual mistake of a struct tag that a help line names, by the words that
 // say what it is, with the places where the particulars go: {key} the key
 // at fault, {char} the character at fault as U+XXXX. No words, no mistake.
-struct Hint {
-    std::string_view Words;
-    bool operator==(const Hint&) const = default;
-};
+using Hint = std::string_view;
 
 // The usual mistakes, as the tag reader meets them.
 namespace hints {
@@ -104,7 +101,7 @@ struct Mend {
     std::string_view Key = {};
     char32_t Found = 0;
 
-    explicit operator bool() const { return !Kind.Words.empty(); }
+    explicit operator bool() const { return !Kind.empty(); }
 };
 
 // The mends, each of a tag (the text between its backquotes) whose fault
