@@ -15,14 +15,16 @@ namespace {
 using platform::Failure;
 using platform::Fault;
 
-// Whether a tag, as mended so far, reads with a ui entry; otherwise
-// *failure says why not.
-bool ReadsWithUi(std::string_view tag, Failure* failure) {
+// Why a tag, as mended so far, does not read with a ui entry: a fault of
+// None where it does.
+Failure FaultOf(std::string_view tag) {
     std::string scratch;
     std::optional<std::string_view> value;
-    if (!platform::LookupTagValue(tag, "ui", &scratch, &value, failure)) return false;
-    if (value) return true;
-    return platform::Fail(failure, Fault::TagWithoutUi, {}, tag);
+    Failure failure;
+    if (platform::LookupTagValue(tag, "ui", &scratch, &value, &failure) && !value) {
+        platform::Fail(&failure, Fault::TagWithoutUi, {}, tag);
+    }
+    return failure;
 }
 
 // How many mistakes a tag may have mended before the hint gives up, and how
@@ -90,8 +92,7 @@ void MendTag(const Failure& failure, TextLine* help) {
         // Only the tag as the line holds it ends at its backquote.
         if (mend.Kind == hints::BackquoteEndsTag) afterTag = {};
         current = mended[step];
-        fault = {};
-        ReadsWithUi(current, &fault);
+        fault = FaultOf(current);
     }
     if (fault.Kind != Fault::None || !ShowsAsItIs(current)) return;
     AppendHelp(help, named, current);
