@@ -35,20 +35,16 @@ bool WriteReport(const Report& report) {
 }
 
 bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces) {
-    std::string& bytes = report->Bytes;
-    std::size_t lineStart = bytes.size();
-    bool whole = true;
+    if (report->Bytes.size() + LineSize(pieces) > Report::Capacity) return false;
     for (const platform::Piece& piece : pieces) {
         if (!piece.FromOutside) {
-            bytes.append(piece.Text);
-        } else if (platform::AppendShown(&bytes, piece.Text, Report::Capacity) < piece.Text.size()) {
-            whole = false;
+            report->Bytes.append(piece.Text);
+        } else {
+            platform::AppendShown(&report->Bytes, piece.Text);
         }
     }
-    bytes.push_back('\n');
-    if (whole && bytes.size() <= Report::Capacity) return true;
-    bytes.resize(lineStart);
-    return false;
+    report->Bytes.push_back('\n');
+    return true;
 }
 
 std::size_t LineSize(std::initializer_list<platform::Piece> pieces) {
