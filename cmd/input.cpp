@@ -87,7 +87,7 @@ void WritePromptFailure(const Answer& answer, const platform::Failure& failure) 
         const Teaching said = TeachingOf(mistake, answer);
         if (put("note: ", said.Note) && !said.Help[0].empty()) put("help: ", said.Help);
     }
-    platform::WriteAll(platform::StandardError, report.Bytes, &ignored);
+    diagnostics::WriteReport(report);
 }
 
 }  // namespace cmd
