@@ -43,9 +43,7 @@ inline constexpr Hint TabBetweenEntries{"put a space in place of the tab"};
 inline constexpr Hint OptionsAfterQuote{"write the options inside the double quotes"};
 inline constexpr Hint DoubledQuote{"close the value with one double quote"};
 inline constexpr Hint StraySingleQuote{"delete the single quote after the value"};
-// Between a key and its value: an equals sign, with spaces around it or
-// not; a dot or a colon of another kind; a second colon; no colon; a space
-// before or after the colon; the colon after the opening quote.
+// Between a key and its value.
 inline constexpr Hint EqualsForColon{"a colon, not an equals sign, stands between a key and its value"};
 inline constexpr Hint EqualsAndSpacesForColon{"a colon, with no space around it, stands between a key and its value"};
 inline constexpr Hint DotForColon{"a colon, not a dot, stands between a key and its value"};
@@ -56,11 +54,7 @@ inline constexpr Hint SpaceBeforeColon{"write the colon right after the key"};
 inline constexpr Hint SpaceAfterColon{"write the value right after the colon"};
 inline constexpr Hint SpacesAroundColon{"write the colon right after the key, and the value right after the colon"};
 inline constexpr Hint QuoteBeforeColon{"write the colon before the double quote"};
-// Around a value: quotes of another kind, or around the whole entry or its
-// key; no quotes, omitempty alone then an option; no opening quote; quotes
-// escaped as in a Go string; no closing quote, at the end of the tag or
-// before the next key, or moved after that entry; the key again inside the
-// value; backquotes, which end the tag.
+// Around a value.
 inline constexpr Hint QuotedEntry{"put the double quotes around the value alone"};
 inline constexpr Hint StraightQuotes{"write the value in straight double quotes"};
 inline constexpr Hint UnquotedValue{"write the value in double quotes"};
@@ -74,10 +68,7 @@ inline constexpr Hint BackquoteEndsTag{
 // In a value: the escapes of a pattern, \d, or of JSON, \/.
 inline constexpr Hint UnknownEscape{R"(write \\ for a backslash that starts no escape)"};
 inline constexpr Hint EscapedSlash{"a slash needs no backslash"};
-// In a tag without a ui entry: ui written inside another entry's value, or
-// options before its key (OptionsAfterQuote); ui behind a space of another
-// kind, in another case, misspelt, with a letter put in or dropped, or split
-// by a space; or else a ui entry added, where no key or value looks like ui.
+// In a tag without a ui entry; options before its key are OptionsAfterQuote.
 inline constexpr Hint UiInsideValue{"write ui as an entry of its own, not inside the value of {key}"};
 inline constexpr Hint KeyBehindSpace{"{char} is not a plain space, so the key is {key}"};
 inline constexpr Hint KeyInOtherCase{"write the key {key} in lower case"};
