@@ -27,13 +27,11 @@ using platform::Next;
 // holds the three words: another struct whose name holds the name, a
 // comment, a text.
 bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
-    std::string_view rest = platform::TrimSpace(line);
     constexpr std::string_view Type = "type";
-    if (rest.substr(0, Type.size()) != Type) return false;
-    rest.remove_prefix(Type.size());
-    if (platform::LeadingWhiteSpaceLength(rest) == 0) return false;
-    rest = platform::TrimSpace(rest);
-    if (structName.empty() || rest.substr(0, structName.size()) != structName) return false;
+    std::string_view rest = platform::TrimSpace(line);
+    if (!rest.starts_with(Type) || platform::LeadingWhiteSpaceLength(rest.substr(Type.size())) == 0) return false;
+    rest = platform::TrimSpace(rest.substr(Type.size()));
+    if (structName.empty() || !rest.starts_with(structName)) return false;
     rest.remove_prefix(structName.size());
     return rest.empty() || rest[0] == '[' || platform::LeadingWhiteSpaceLength(rest) > 0;
 }
