@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "diagnostics/diagnostic.h"
@@ -82,14 +83,10 @@ inline constexpr ByteSet QuoteStarts = [] {
 }();
 static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
 
-inline bool IsOneOf(char32_t c, std::u32string_view characters) {
-    return characters.find(c) != std::u32string_view::npos;
-}
-
-// Whether word is one of words.
-template <std::size_t N>
-bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
-    return std::find(words, words + N, word) != words + N;
+// Whether item is one of items: a character of a list above, or a word.
+template <typename Item, typename Items>
+bool IsOneOf(const Item& item, const Items& items) {
+    return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
 // Characters that look like a space or like nothing, but are not the space
