@@ -26,7 +26,6 @@ struct Character {
 // byte that is not valid UTF-8.
 Character FrontCharacter(std::string_view s);
 
-// A character found in a text, and its offset there.
 struct CharacterAt {
     std::size_t Offset = 0;
     Character Found = {0, 0};
@@ -113,7 +112,6 @@ bool IsPlainKey(std::string_view key);
 // json in ` json:"x"`; empty when there is none.
 std::string_view PlainKeyWithColonAt(std::string_view text, std::size_t at);
 
-// Whether key is "ui" in any case.
 bool IsUiInAnyCase(std::string_view key);
 
 // Whether text holds an option named ui, at its start or after a comma:

@@ -10,7 +10,6 @@
 // at once, whole, and the signal that would end the run unsaid.
 namespace platform {
 
-// The descriptors of the three standard streams.
 inline constexpr int StandardInput = 0;
 inline constexpr int StandardOutput = 1;
 inline constexpr int StandardError = 2;
