@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "diagnostics/diagnostic.h"
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
@@ -39,8 +40,7 @@ bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
 // The header line, kept for the report when it is not the struct's own
 // declaration: as much of it as a note shows.
 diagnostics::Header HeaderOf(std::string_view line, std::uint64_t number, std::string_view structName) {
-    constexpr std::size_t Shown = 1024;
-    return {structName, number, std::string(platform::TrimSpace(line).substr(0, Shown))};
+    return {structName, number, std::string(platform::TrimSpace(line).substr(0, diagnostics::TextLine::Capacity))};
 }
 
 // How many more opening braces than closing ones the line holds.
