@@ -26,8 +26,7 @@ std::string_view View(const ErrorDescription& description) {
 }
 
 bool WritePanicLine(std::initializer_list<Piece> pieces) {
-    // The prefix, the pieces and the line feed, as many as a gathered write
-    // takes; on a terminal the pieces from outside are escaped here first.
+    // What the gathered write takes, and the pieces escaped on a terminal.
     std::string_view texts[MaxPieces];
     std::string shown[MaxPieces];
     if (pieces.size() + 2 > MaxPieces) return false;
