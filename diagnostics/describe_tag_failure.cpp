@@ -167,10 +167,12 @@ void MarkAsTheRowSays(const Failure& failure, Marks marked, Diagnostic* where) {
 }
 
 // A fault that follows a value left open, as in ui:"text json:"x", is told
-// where that value's closing quote belongs, and marked from its key there.
+// where that value's closing quote belongs, and marked from its key there,
+// without the notes of the fault's row.
 bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
     OpenValue open;
     if (!FindValueLeftOpen(TagInside(failure.Tag), failure, &open)) return false;
+    if (where == nullptr) return true;
     Mark(where, open.Gap, {open.Key.data(), OffsetIn(open.Key, open.Gap) + 1});
     AppendFilled(
         &where->Explanation, "the value of {key} has no closing double quote before the key {next}",
@@ -185,6 +187,10 @@ void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* w
     FaultRow row = RowOf(failure.Kind);
     MarkAsTheRowSays(failure, row.Marked, where);
     Explain(&where->Explanation, failure, row, given);
+}
+
+void GiveTagNotes(const Failure& failure, NotesGiven* given) {
+    if (!DescribeValueLeftOpen(failure, nullptr)) NotesOf(failure, RowOf(failure.Kind), given);
 }
 
 }  // namespace diagnostics
