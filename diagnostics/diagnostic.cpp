@@ -41,23 +41,50 @@ void AppendCodePoint(TextLine* line, char32_t codePoint) {
     Append(line, {text, static_cast<std::size_t>(size)});
 }
 
+namespace {
+
+// The start of the character that holds the byte at at, as the line's
+// characters follow each other from its start: a byte that is not a
+// continuation byte starts one, and a continuation byte belongs to the valid
+// sequence that a lead byte at most three bytes before it starts, or stands
+// alone. Found from at, so that a window far into a long line, or the end of a
+// long path, costs no walk from its start.
+std::size_t CharacterStart(std::string_view line, std::size_t at) {
+    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80; };
+    if (!continues(at)) return at;
+    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
+        if (!continues(--lead)) return platform::Utf8ValidLength(line.substr(lead)) > at - lead ? lead : at;
+    }
+    return at;
+}
+
+}  // namespace
+
 ElidedPath ElidePath(std::string_view path, std::size_t room) {
-    std::size_t total = platform::ShownSize(path);
-    if (total <= room) return {path, {}, false};
     std::size_t keep = room > PathCut.size() ? room - PathCut.size() : 0;
     std::size_t headRoom = keep / 3;
     std::size_t tailRoom = keep - headRoom;
-    // The head is as many whole characters as fit in headRoom, the tail all
-    // from the first character on which the rest fits in tailRoom.
+    // The head is as many whole characters as fit in headRoom; the path is
+    // read from its start only until it is known not to fit in room.
     std::size_t headEnd = 0;
-    std::size_t tailStart = path.size();
-    std::size_t shownBefore = 0;
-    for (std::size_t at = 0; at < path.size();) {
+    std::size_t at = 0;
+    for (std::size_t shownBefore = 0; at < path.size();) {
         platform::ShownCharacter shown = platform::ShowFront(path.substr(at));
+        if (shownBefore + shown.TextSize > room) break;
         if (shownBefore + shown.TextSize <= headRoom) headEnd = at + shown.Length;
-        if (tailStart == path.size() && total - shownBefore <= tailRoom) tailStart = at;
         shownBefore += shown.TextSize;
         at += shown.Length;
+    }
+    if (at == path.size()) return {path, {}, false};
+    // The tail is all from the first character on which the rest fits in
+    // tailRoom, read from the path's end.
+    std::size_t tailStart = path.size();
+    for (std::size_t shownAfter = 0; tailStart > 0;) {
+        std::size_t start = CharacterStart(path, tailStart - 1);
+        std::size_t size = platform::ShowFront(path.substr(start)).TextSize;
+        if (shownAfter + size > tailRoom) break;
+        shownAfter += size;
+        tailStart = start;
     }
     // Each cut at a slash where one falls within it: a slash is a character
     // of its own, never a byte of another.
@@ -186,21 +213,6 @@ Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Roo
         return true;
     });
     return stretch;
-}
-
-// The start of the character that holds the byte at at, as the line's
-// characters follow each other from its start: a byte that is not a
-// continuation byte starts one, and a continuation byte belongs to the valid
-// sequence that a lead byte at most three bytes before it starts, or stands
-// alone. Found from at, so that a window far into a long line costs no walk
-// from its start.
-std::size_t CharacterStart(std::string_view line, std::size_t at) {
-    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80; };
-    if (!continues(at)) return at;
-    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
-        if (!continues(--lead)) return platform::Utf8ValidLength(line.substr(lead)) > at - lead ? lead : at;
-    }
-    return at;
 }
 
 // The longest stretch that ends at end, begins at lowest or after and fits
