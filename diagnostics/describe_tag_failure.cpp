@@ -74,6 +74,16 @@ std::vector<std::string_view> KeysOf(std::string_view tag) {
     return keys;
 }
 
+// Whether the tag holds the two letters of ui, in any case, before a colon
+// and a double quote, as a key of that name stands: without them, the keys
+// need not be read to know that none is ui.
+bool MayHoldUiKey(std::string_view tag) {
+    for (std::size_t colon = tag.find(':', 2); colon != std::string_view::npos; colon = tag.find(':', colon + 1)) {
+        if (colon + 1 < tag.size() && tag[colon + 1] == '"' && IsUiInAnyCase(tag.substr(colon - 2, 2))) return true;
+    }
+    return false;
+}
+
 // The keys of a tag that has no ui entry, as a list: "json", "xml", up to
 // a few and then how many more.
 void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
@@ -113,7 +123,9 @@ bool Holds(const NoteRule& rule, const Failure& failure) {
         case When::AtEndsWithQuote: return at.size() > 1 && at.back() == '"';
         case When::SpacesThenColon: return at.substr(0, 1) == " " && ColonFollowsSpaces(failure);
         case When::KeyInOtherCase: {
-            std::vector<std::string_view> keys = KeysOf(TagInside(failure.At));
+            std::string_view tag = TagInside(failure.At);
+            if (!MayHoldUiKey(tag)) return false;
+            std::vector<std::string_view> keys = KeysOf(tag);
             return std::any_of(keys.begin(), keys.end(), IsUiInAnyCase);
         }
     }
