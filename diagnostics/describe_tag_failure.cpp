@@ -74,12 +74,19 @@ std::vector<std::string_view> KeysOf(std::string_view tag) {
     return keys;
 }
 
-// Whether the tag holds the two letters of ui, in any case, before a colon
-// and a double quote, as a key of that name stands: without them, the keys
-// need not be read to know that none is ui.
-bool MayHoldUiKey(std::string_view tag) {
-    for (std::size_t colon = tag.find(':', 2); colon != std::string_view::npos; colon = tag.find(':', colon + 1)) {
-        if (colon + 1 < tag.size() && tag[colon + 1] == '"' && IsUiInAnyCase(tag.substr(colon - 2, 2))) return true;
+// Whether a key of a tag without a ui entry is ui in other letters' case.
+// Such a key stands before a colon and a double quote: where the tag holds
+// the two letters of ui there nowhere, its keys need not be read.
+bool HasUiKeyInAnyCase(std::string_view tag) {
+    bool lettersFound = false;
+    for (std::size_t colon = tag.find(':', 2); colon != std::string_view::npos && !lettersFound;
+         colon = tag.find(':', colon + 1)) {
+        lettersFound = colon + 1 < tag.size() && tag[colon + 1] == '"' && IsUiInAnyCase(tag.substr(colon - 2, 2));
+    }
+    RawTagEntry entry;
+    Failure failure;
+    while (lettersFound && platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
+        if (IsUiInAnyCase(entry.Key)) return true;
     }
     return false;
 }
@@ -122,12 +129,7 @@ bool Holds(const NoteRule& rule, const Failure& failure) {
         case When::AtStartsWith: return at.substr(0, rule.Bytes.size()) == rule.Bytes;
         case When::AtEndsWithQuote: return at.size() > 1 && at.back() == '"';
         case When::SpacesThenColon: return at.substr(0, 1) == " " && ColonFollowsSpaces(failure);
-        case When::KeyInOtherCase: {
-            std::string_view tag = TagInside(failure.At);
-            if (!MayHoldUiKey(tag)) return false;
-            std::vector<std::string_view> keys = KeysOf(tag);
-            return std::any_of(keys.begin(), keys.end(), IsUiInAnyCase);
-        }
+        case When::KeyInOtherCase: return HasUiKeyInAnyCase(TagInside(failure.At));
     }
     return false;
 }
