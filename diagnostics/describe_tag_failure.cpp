@@ -54,8 +54,15 @@ void AppendCharacterName(TextLine* out, std::string_view at) {
 // that the explanation would be cut is shown as its start and its end.
 void AppendKey(TextLine* out, std::string_view key, bool shorten) {
     constexpr std::size_t MostShown = 100;
+    // A key longer than the room left cuts the explanation, which is then
+    // written again with its keys shortened: it need not be shown whole.
+    if (!shorten && key.size() > TextLine::Capacity - out->Bytes.size()) {
+        out->Cut = true;
+        return;
+    }
+    if (!shorten) return AppendQuotedKey(out, key);
     ElidedPath shown = ElidePath(key, MostShown);
-    if (!shorten || !shown.Cut) return AppendQuotedKey(out, key);
+    if (!shown.Cut) return AppendQuotedKey(out, key);
     TextLine head;
     TextLine tail;
     AppendQuotedKey(&head, shown.Head);

@@ -287,8 +287,12 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
 
     Stretch caret = CaretCharacter(marked);
     Stretch head{0, 0, 0, 0};
-    // The whole line, when it fits with the caret past its end.
-    Stretch window = Prefix(marked, 0, line.size(), {room.Columns - (caret.Begin == line.size() ? 1 : 0), room.Bytes});
+    // The whole line, when it fits with the caret past its end; no character
+    // is shown in fewer bytes than it takes, so a longer line does not.
+    Stretch window{0, 0, 0, 0};
+    if (line.size() <= room.Bytes) {
+        window = Prefix(marked, 0, line.size(), {room.Columns - (caret.Begin == line.size() ? 1 : 0), room.Bytes});
+    }
     if (window.End < line.size()) {
         head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
         window = WindowAround(marked, caret, head.End, Less(room, head));
