@@ -215,10 +215,10 @@ Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Roo
     return stretch;
 }
 
-// The longest stretch that ends at end, begins at lowest or after and fits
-// in room, taken a character at a time from its end.
-Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room room) {
-    Stretch stretch{end, end, 0, 0};
+// The longest stretch that ends where stretch ends, begins at lowest or
+// after and fits in room, taken a character at a time from its end on from
+// what stretch holds, which fits.
+Stretch Suffix(const MarkedLine& line, std::size_t lowest, Stretch stretch, Room room) {
     while (stretch.Begin > lowest) {
         std::size_t at = CharacterStart(line.Line, stretch.Begin - 1);
         if (!Grow(&stretch, ShowInLine(line, at), room)) break;
@@ -241,9 +241,11 @@ Stretch CaretCharacter(const MarkedLine& marked) {
 // not reach lowest, it starts on a character that has a width.
 Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t lowest, Room room) {
     room = Less(room, caret);
-    Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
+    Stretch left =
+        Suffix(line, lowest, {caret.Begin, caret.Begin, 0, 0}, {std::min(LeftContext, room.Columns), room.Bytes / 2});
     Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, left));
-    left = Suffix(line, lowest, caret.Begin, Less(room, right));
+    // The room left of the right side holds the left one, which so grows.
+    left = Suffix(line, lowest, left, Less(room, right));
     if (left.Begin > lowest) {
         // The characters of no width at its start would sit on the ellipsis.
         Stretch marks = Prefix(line, left.Begin, left.End, {0, SIZE_MAX});
