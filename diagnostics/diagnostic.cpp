@@ -215,16 +215,27 @@ Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Roo
     return stretch;
 }
 
-// The longest stretch that ends where stretch ends, begins at lowest or
-// after and fits in room, taken a character at a time from its end on from
-// what stretch holds, which fits.
-Stretch Suffix(const MarkedLine& line, std::size_t lowest, Stretch stretch, Room room) {
-    while (stretch.Begin > lowest) {
-        std::size_t at = CharacterStart(line.Line, stretch.Begin - 1);
-        if (!Grow(&stretch, ShowInLine(line, at), room)) break;
-        stretch.Begin = at;
+// The left side of a window, grown a character at a time from its end
+// towards the line's start, and the start of its first character that has
+// a width, with the bytes shown from there on.
+struct LeftSide {
+    Stretch Taken;
+    std::size_t WidthBegin = 0;
+    std::size_t WidthBytes = 0;
+};
+
+// Grows the left side while it begins at lowest or after and fits in room.
+void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* left) {
+    while (left->Taken.Begin > lowest) {
+        std::size_t at = CharacterStart(line.Line, left->Taken.Begin - 1);
+        ShownCharacter shown = ShowInLine(line, at);
+        if (!Grow(&left->Taken, shown, room)) break;
+        left->Taken.Begin = at;
+        if (shown.Columns != 0) {
+            left->WidthBegin = at;
+            left->WidthBytes = left->Taken.Bytes;
+        }
     }
-    return stretch;
 }
 
 // The character that holds the caret, or the end of the line, which takes a
@@ -241,16 +252,16 @@ Stretch CaretCharacter(const MarkedLine& marked) {
 // not reach lowest, it starts on a character that has a width.
 Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t lowest, Room room) {
     room = Less(room, caret);
-    Stretch left =
-        Suffix(line, lowest, {caret.Begin, caret.Begin, 0, 0}, {std::min(LeftContext, room.Columns), room.Bytes / 2});
-    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, left));
+    LeftSide side{{caret.Begin, caret.Begin, 0, 0}, caret.Begin, 0};
+    GrowLeft(line, lowest, {std::min(LeftContext, room.Columns), room.Bytes / 2}, &side);
+    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, side.Taken));
     // The room left of the right side holds the left one, which so grows.
-    left = Suffix(line, lowest, left, Less(room, right));
+    GrowLeft(line, lowest, Less(room, right), &side);
+    Stretch left = side.Taken;
     if (left.Begin > lowest) {
         // The characters of no width at its start would sit on the ellipsis.
-        Stretch marks = Prefix(line, left.Begin, left.End, {0, SIZE_MAX});
-        left.Begin = marks.End;
-        left.Bytes -= marks.Bytes;
+        left.Begin = side.WidthBegin;
+        left.Bytes = side.WidthBytes;
     }
     return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
             left.Bytes + caret.Bytes + right.Bytes};
