@@ -54,8 +54,15 @@ void AppendCharacterName(TextLine* out, std::string_view at) {
 // that the explanation would be cut is shown as its start and its end.
 void AppendKey(TextLine* out, std::string_view key, bool shorten) {
     constexpr std::size_t MostShown = 100;
+    // A key longer than the room left cuts the explanation, which is then
+    // written again with its keys shortened: it need not be shown whole.
+    if (!shorten && key.size() > TextLine::Capacity - out->Bytes.size()) {
+        out->Cut = true;
+        return;
+    }
+    if (!shorten) return AppendQuotedKey(out, key);
     ElidedPath shown = ElidePath(key, MostShown);
-    if (!shorten || !shown.Cut) return AppendQuotedKey(out, key);
+    if (!shown.Cut) return AppendQuotedKey(out, key);
     TextLine head;
     TextLine tail;
     AppendQuotedKey(&head, shown.Head);
@@ -72,6 +79,23 @@ std::vector<std::string_view> KeysOf(std::string_view tag) {
     Failure failure;
     while (platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) keys.push_back(entry.Key);
     return keys;
+}
+
+// Whether a key of a tag without a ui entry is ui in other letters' case.
+// Such a key stands before a colon and a double quote: where the tag holds
+// the two letters of ui there nowhere, its keys need not be read.
+bool HasUiKeyInAnyCase(std::string_view tag) {
+    bool lettersFound = false;
+    for (std::size_t colon = tag.find(':', 2); colon != std::string_view::npos && !lettersFound;
+         colon = tag.find(':', colon + 1)) {
+        lettersFound = colon + 1 < tag.size() && tag[colon + 1] == '"' && IsUiInAnyCase(tag.substr(colon - 2, 2));
+    }
+    RawTagEntry entry;
+    Failure failure;
+    while (lettersFound && platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) {
+        if (IsUiInAnyCase(entry.Key)) return true;
+    }
+    return false;
 }
 
 // The keys of a tag that has no ui entry, as a list: "json", "xml", up to
@@ -112,10 +136,7 @@ bool Holds(const NoteRule& rule, const Failure& failure) {
         case When::AtStartsWith: return at.substr(0, rule.Bytes.size()) == rule.Bytes;
         case When::AtEndsWithQuote: return at.size() > 1 && at.back() == '"';
         case When::SpacesThenColon: return at.substr(0, 1) == " " && ColonFollowsSpaces(failure);
-        case When::KeyInOtherCase: {
-            std::vector<std::string_view> keys = KeysOf(TagInside(failure.At));
-            return std::any_of(keys.begin(), keys.end(), IsUiInAnyCase);
-        }
+        case When::KeyInOtherCase: return HasUiKeyInAnyCase(TagInside(failure.At));
     }
     return false;
 }
@@ -167,10 +188,12 @@ void MarkAsTheRowSays(const Failure& failure, Marks marked, Diagnostic* where) {
 }
 
 // A fault that follows a value left open, as in ui:"text json:"x", is told
-// where that value's closing quote belongs, and marked from its key there.
+// where that value's closing quote belongs, and marked from its key there,
+// without the notes of the fault's row.
 bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
     OpenValue open;
     if (!FindValueLeftOpen(TagInside(failure.Tag), failure, &open)) return false;
+    if (where == nullptr) return true;
     Mark(where, open.Gap, {open.Key.data(), OffsetIn(open.Key, open.Gap) + 1});
     AppendFilled(
         &where->Explanation, "the value of {key} has no closing double quote before the key {next}",
@@ -185,6 +208,10 @@ void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* w
     FaultRow row = RowOf(failure.Kind);
     MarkAsTheRowSays(failure, row.Marked, where);
     Explain(&where->Explanation, failure, row, given);
+}
+
+void GiveTagNotes(const Failure& failure, NotesGiven* given) {
+    if (!DescribeValueLeftOpen(failure, nullptr)) NotesOf(failure, RowOf(failure.Kind), given);
 }
 
 }  // namespace diagnostics

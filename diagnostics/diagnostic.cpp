@@ -41,23 +41,50 @@ void AppendCodePoint(TextLine* line, char32_t codePoint) {
     Append(line, {text, static_cast<std::size_t>(size)});
 }
 
+namespace {
+
+// The start of the character that holds the byte at at, as the line's
+// characters follow each other from its start: a byte that is not a
+// continuation byte starts one, and a continuation byte belongs to the valid
+// sequence that a lead byte at most three bytes before it starts, or stands
+// alone. Found from at, so that a window far into a long line, or the end of a
+// long path, costs no walk from its start.
+std::size_t CharacterStart(std::string_view line, std::size_t at) {
+    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80; };
+    if (!continues(at)) return at;
+    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
+        if (!continues(--lead)) return platform::Utf8ValidLength(line.substr(lead)) > at - lead ? lead : at;
+    }
+    return at;
+}
+
+}  // namespace
+
 ElidedPath ElidePath(std::string_view path, std::size_t room) {
-    std::size_t total = platform::ShownSize(path);
-    if (total <= room) return {path, {}, false};
     std::size_t keep = room > PathCut.size() ? room - PathCut.size() : 0;
     std::size_t headRoom = keep / 3;
     std::size_t tailRoom = keep - headRoom;
-    // The head is as many whole characters as fit in headRoom, the tail all
-    // from the first character on which the rest fits in tailRoom.
+    // The head is as many whole characters as fit in headRoom; the path is
+    // read from its start only until it is known not to fit in room.
     std::size_t headEnd = 0;
-    std::size_t tailStart = path.size();
-    std::size_t shownBefore = 0;
-    for (std::size_t at = 0; at < path.size();) {
+    std::size_t at = 0;
+    for (std::size_t shownBefore = 0; at < path.size();) {
         platform::ShownCharacter shown = platform::ShowFront(path.substr(at));
+        if (shownBefore + shown.TextSize > room) break;
         if (shownBefore + shown.TextSize <= headRoom) headEnd = at + shown.Length;
-        if (tailStart == path.size() && total - shownBefore <= tailRoom) tailStart = at;
         shownBefore += shown.TextSize;
         at += shown.Length;
+    }
+    if (at == path.size()) return {path, {}, false};
+    // The tail is all from the first character on which the rest fits in
+    // tailRoom, read from the path's end.
+    std::size_t tailStart = path.size();
+    for (std::size_t shownAfter = 0; tailStart > 0;) {
+        std::size_t start = CharacterStart(path, tailStart - 1);
+        std::size_t size = platform::ShowFront(path.substr(start)).TextSize;
+        if (shownAfter + size > tailRoom) break;
+        shownAfter += size;
+        tailStart = start;
     }
     // Each cut at a slash where one falls within it: a slash is a character
     // of its own, never a byte of another.
@@ -188,31 +215,27 @@ Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Roo
     return stretch;
 }
 
-// The start of the character that holds the byte at at, as the line's
-// characters follow each other from its start: a byte that is not a
-// continuation byte starts one, and a continuation byte belongs to the valid
-// sequence that a lead byte at most three bytes before it starts, or stands
-// alone. Found from at, so that a window far into a long line costs no walk
-// from its start.
-std::size_t CharacterStart(std::string_view line, std::size_t at) {
-    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80; };
-    if (!continues(at)) return at;
-    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
-        if (!continues(--lead)) return platform::Utf8ValidLength(line.substr(lead)) > at - lead ? lead : at;
-    }
-    return at;
-}
+// The left side of a window, grown a character at a time from its end
+// towards the line's start, and the start of its first character that has
+// a width, with the bytes shown from there on.
+struct LeftSide {
+    Stretch Taken;
+    std::size_t WidthBegin = 0;
+    std::size_t WidthBytes = 0;
+};
 
-// The longest stretch that ends at end, begins at lowest or after and fits
-// in room, taken a character at a time from its end.
-Stretch Suffix(const MarkedLine& line, std::size_t lowest, std::size_t end, Room room) {
-    Stretch stretch{end, end, 0, 0};
-    while (stretch.Begin > lowest) {
-        std::size_t at = CharacterStart(line.Line, stretch.Begin - 1);
-        if (!Grow(&stretch, ShowInLine(line, at), room)) break;
-        stretch.Begin = at;
+// Grows the left side while it begins at lowest or after and fits in room.
+void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* left) {
+    while (left->Taken.Begin > lowest) {
+        std::size_t at = CharacterStart(line.Line, left->Taken.Begin - 1);
+        ShownCharacter shown = ShowInLine(line, at);
+        if (!Grow(&left->Taken, shown, room)) break;
+        left->Taken.Begin = at;
+        if (shown.Columns != 0) {
+            left->WidthBegin = at;
+            left->WidthBytes = left->Taken.Bytes;
+        }
     }
-    return stretch;
 }
 
 // The character that holds the caret, or the end of the line, which takes a
@@ -229,14 +252,16 @@ Stretch CaretCharacter(const MarkedLine& marked) {
 // not reach lowest, it starts on a character that has a width.
 Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t lowest, Room room) {
     room = Less(room, caret);
-    Stretch left = Suffix(line, lowest, caret.Begin, {std::min(LeftContext, room.Columns), room.Bytes / 2});
-    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, left));
-    left = Suffix(line, lowest, caret.Begin, Less(room, right));
+    LeftSide side{{caret.Begin, caret.Begin, 0, 0}, caret.Begin, 0};
+    GrowLeft(line, lowest, {std::min(LeftContext, room.Columns), room.Bytes / 2}, &side);
+    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, side.Taken));
+    // The room left of the right side holds the left one, which so grows.
+    GrowLeft(line, lowest, Less(room, right), &side);
+    Stretch left = side.Taken;
     if (left.Begin > lowest) {
         // The characters of no width at its start would sit on the ellipsis.
-        Stretch marks = Prefix(line, left.Begin, left.End, {0, SIZE_MAX});
-        left.Begin = marks.End;
-        left.Bytes -= marks.Bytes;
+        left.Begin = side.WidthBegin;
+        left.Bytes = side.WidthBytes;
     }
     return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
             left.Bytes + caret.Bytes + right.Bytes};
@@ -275,8 +300,12 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
 
     Stretch caret = CaretCharacter(marked);
     Stretch head{0, 0, 0, 0};
-    // The whole line, when it fits with the caret past its end.
-    Stretch window = Prefix(marked, 0, line.size(), {room.Columns - (caret.Begin == line.size() ? 1 : 0), room.Bytes});
+    // The whole line, when it fits with the caret past its end; no character
+    // is shown in fewer bytes than it takes, so a longer line does not.
+    Stretch window{0, 0, 0, 0};
+    if (line.size() <= room.Bytes) {
+        window = Prefix(marked, 0, line.size(), {room.Columns - (caret.Begin == line.size() ? 1 : 0), room.Bytes});
+    }
     if (window.End < line.size()) {
         head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
         window = WindowAround(marked, caret, head.End, Less(room, head));

@@ -98,4 +98,8 @@ using NotesGiven = std::bitset<(static_cast<std::size_t>(platform::Fault::TagWit
 // stopped.
 void DescribeTagFailure(const platform::Failure& failure, NotesGiven* given, Diagnostic* where);
 
+// Adds to *given the rules that DescribeTagFailure would give with the
+// failure, for a failure that is not described.
+void GiveTagNotes(const platform::Failure& failure, NotesGiven* given);
+
 }  // namespace diagnostics

@@ -112,20 +112,18 @@ void DescribeLineTooLong(std::string_view line, std::uint64_t number, Diagnostic
     RenderLineStart(line, number, &where->Echo);
 }
 
-// Describes the failure found in line, with the help that mends it.
-Diagnostic Describe(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure) {
-    Diagnostic where;
+// Describes the failure found in line, whose help *where holds already.
+void Describe(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure,
+              Diagnostic* where) {
     switch (RowOf(failure.Kind).Where) {
         case Place::SystemCall:
         case Place::Nowhere: break;
-        case Place::Line: DescribeLineTooLong(line, number, &where); break;
+        case Place::Line: DescribeLineTooLong(line, number, where); break;
         case Place::Tag:
-            DescribeTagFailure(failure, &faults->Given, &where);
-            MendTag(failure, &where.Help);
-            Locate(&where, number, line);
+            DescribeTagFailure(failure, &faults->Given, where);
+            Locate(where, number, line);
             break;
     }
-    return where;
 }
 
 // The field's name on the faulty line of a tag: the first word before it.
@@ -183,17 +181,25 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
     } else if (faults->WithoutUi) {
         ++*faults->WithoutUi;
     }
-    Diagnostic where = Describe(faults, line, number, failure);
+    bool inTag = RowOf(failure.Kind).Where == Place::Tag;
+    Diagnostic where;
+    if (inTag) MendTag(failure, &where.Help);
     // What the help line says of the mistake: all of it before the mended tag.
     std::string_view mistake = View(where.Help).substr(0, View(where.Help).find(": `"));
     auto same = std::find_if(faults->Faults.begin(), faults->Faults.end(), [&](const SameFault& shown) {
         return shown.Kind == failure.Kind && shown.Key == failure.Key && shown.Help == mistake;
     });
+    // A line not shown in full still gives the notes it calls for, which
+    // the diagnostics after it so leave out; it is not described further.
+    if ((same != faults->Faults.end() || faults->Faults.size() == MostShown) && inTag) {
+        GiveTagNotes(failure, &faults->Given);
+    }
     if (same != faults->Faults.end()) {
         if (same->Listed.size() == MostListed) return static_cast<void>(++same->NotListed);
         return same->Listed.push_back({number, std::string(platform::TrimSpace(FieldOf(failure)))});
     }
     if (faults->Faults.size() == MostShown) return static_cast<void>(++faults->NotShown);
+    Describe(faults, line, number, failure, &where);
     faults->Faults.push_back({failure.Kind, std::string(failure.Key), std::string(mistake), number, {}, 0});
     Report report;
     LayOutDiagnostic(faults->Path, where, &report);

@@ -117,6 +117,23 @@ inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItsel
     return 0;
 }
 
+// The length of the quoted value that starts at quoted[0], as
+// ScanQuotedValue finds it, without reading the body for anything else: its
+// closing quote is the first double quote after the opening one that an odd
+// run of backslashes does not escape, and memchr finds each.
+std::size_t FindQuotedValue(std::string_view quoted) {
+    const char* const body = quoted.data() + 1;
+    const char* const end = quoted.data() + quoted.size();
+    for (const char* at = body; at != end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) return 0;
+        const char* run = at;
+        while (run != body && run[-1] == '\\') --run;
+        if ((at - run) % 2 == 0) return static_cast<std::size_t>(at - quoted.data()) + 1;
+    }
+    return 0;
+}
+
 // Decodes the body of an interpreted string literal, appending what it
 // decodes to to out; false, with *failure set, where it breaks the rules.
 bool AppendDecodedLiteral(std::string_view body, std::string* out, Failure* failure) {
@@ -156,6 +173,9 @@ Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* fail
 
 // NextRawTagEntry itself, made inline here so that LookupTagValue, which
 // reads every tagged line of a struct, reads each entry without a call.
+// Only a reader that decodes the values reads their bodies to tell whether
+// they decode to themselves.
+template <bool ReadsBody>
 inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
     const char* at = tag->data();
     const char* const end = at + tag->size();
@@ -172,7 +192,13 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
         return FailAfterKey(key, afterKey, failure);
     }
     std::string_view quoted = afterKey.substr(1);
-    std::size_t quotedLength = ScanQuotedValue(quoted, &entry->DecodesToItself);
+    std::size_t quotedLength = 0;
+    if constexpr (ReadsBody) {
+        quotedLength = ScanQuotedValue(quoted, &entry->DecodesToItself);
+    } else {
+        entry->DecodesToItself = false;
+        quotedLength = FindQuotedValue(quoted);
+    }
     if (quotedLength == 0) {
         Fail(failure, Fault::TagNoClosingQuote, key, quoted);
         return Next::Failed;
@@ -186,7 +212,7 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
 }  // namespace
 
 Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
-    return ReadRawTagEntry(tag, entry, failure);
+    return ReadRawTagEntry<false>(tag, entry, failure);
 }
 
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {
@@ -212,7 +238,7 @@ bool LookupTagValue(std::string_view tag, std::string_view key, std::string* scr
     std::string otherScratch;
     RawTagEntry entry;
     Next next;
-    while ((next = ReadRawTagEntry(&tag, &entry, failure)) == Next::Got) {
+    while ((next = ReadRawTagEntry<true>(&tag, &entry, failure)) == Next::Got) {
         bool isWanted = !value->has_value() && entry.Key == key;
         // Most values decode to themselves, and are taken here without a call.
         std::string_view decoded = entry.Body;

@@ -13,11 +13,16 @@ namespace platform {
 struct RawTagEntry {
     std::string_view Key;
     std::string_view Body;
-    bool DecodesToItself = false;  // no escape, no raw line feed, valid UTF-8
+    // No escape, no raw line feed, valid UTF-8: known only where the body
+    // was read for it, and else false.
+    bool DecodesToItself = false;
 };
 
 // Takes the next entry off the front of *tag, without decoding its value,
 // so that a caller that needs one entry reads the tag without copying it.
+// The body is not read, beyond the search for its closing quote, so that a
+// walk over the entries costs little more than that search; DecodeTagValue
+// decodes it then in full.
 // Gives Next::Got with *tag set to what follows the entry, Next::End when
 // only spaces are left (*tag then empty), or Next::Failed on a syntax error
 // of the key, the pair or the quotes, with *failure set and *tag as it was.

@@ -337,35 +337,68 @@ TEST(FailurePath, AReaderOfStandardErrorThatLeavesEndsOnlyTheReport) {
 }
 
 TEST(FailurePath, TakesTimeLinearInWhatItReads) {
-    // A value with no closing quote and 65,000 spaces, on each of 21 lines:
-    // each space once made the mend look at all the spaces after it.
+    // Tags near the line limit, each shape on 100 lines beside its twin
+    // mended: a value left open before 65,000 spaces once made the mend
+    // look at all the spaces after each; a long key was read in full, a
+    // character at a time, to be shortened in the explanation; and every
+    // faulty line was described in full, a list entry as much as the line
+    // shown, each walk over the tag decoding its text again.
     if (test_support::RunsWrapped()) GTEST_SKIP() << "timed natively, not under a wrapper";
-    const std::string spaces(65000, ' ');
-    std::vector<std::string> unclosed;
-    std::vector<std::string> mended;
-    for (int i = 1; i <= 21; ++i) {
-        unclosed.push_back("\tF" + std::to_string(i) + " int `ui:\"text" + spaces + "`");
-        mended.push_back("\tF" + std::to_string(i) + " int `ui:\"text" + spaces + "\"`");
-    }
-    test_support::TempDir dir;
-    dir.Write("unclosed.go", StructOf(unclosed));
-    dir.Write("mended.go", StructOf(mended));
-    auto timed = [&](const std::string& stdinText, int* exitStatus) {
-        test_support::Run run = report_cases::RunIn(dir);
-        run.Stdin = stdinText;
-        auto start = std::chrono::steady_clock::now();
-        *exitStatus = test_support::RunProgram(golden_run::Binary, run).ExitStatus;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto times = [](std::string_view text, std::size_t count) {
+        std::string repeated;
+        for (std::size_t i = 0; i < count; ++i) repeated += text;
+        return repeated;
     };
-    int status = -1;
-    double success = timed("User mended.go\n", &status);
-    EXPECT_EQ(status, 0);
-    double failure = timed("User unclosed.go\n", &status);
-    EXPECT_EQ(status, 2);
-    // Seconds on the quadratic path, milliseconds on a linear one: the
-    // bound leaves room for a loaded machine and an emulator.
-    EXPECT_LT(failure, 1.0 + 50 * success)
-        << "the failing run took " << failure << " s, the successful one " << success << " s";
+    const std::string spaces(65000, ' ');
+    const std::string key(65000, 'k');
+    const std::string marks = times("\xcc\x81", 32500);  // U+0301, a combining mark
+    const std::string wide = times("\xe4\xb8\x80", 21600);
+    struct Shape {
+        std::string Name;
+        std::string Faulty;
+        std::string Mended;
+    };
+    const std::vector<Shape> shapes = {
+        {"a value left open before spaces", "ui:\"text" + spaces, "ui:\"text" + spaces + "\""},
+        {"a long key without its colon", key + "=\"x\" ui:\"x\"", key + ":\"x\" ui:\"x\""},
+        {"a key of combining marks", marks + "=\"x\" ui:\"x\"", marks + ":\"x\" ui:\"x\""},
+        {"a key of wide characters", wide + "=\"x\" ui:\"x\"", wide + ":\"x\" ui:\"x\""},
+        {"a json value of combining marks", "json:\"" + marks + "\",ui:\"x\"", "json:\"" + marks + "\" ui:\"x\""},
+    };
+    test_support::TempDir dir;
+    // The quickest of a few runs, which a loaded machine slows the least.
+    auto timed = [&](const std::string& stdinText, int* exitStatus) {
+        double quickest = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            test_support::Run program = report_cases::RunIn(dir);
+            program.Stdin = stdinText;
+            auto start = std::chrono::steady_clock::now();
+            *exitStatus = test_support::RunProgram(golden_run::Binary, program).ExitStatus;
+            quickest =
+                std::min(quickest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return quickest;
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<std::string> faulty;
+        std::vector<std::string> mended;
+        for (int i = 1; i <= 100; ++i) {
+            faulty.push_back("\tF" + std::to_string(i) + " int `" + shape.Faulty + "`");
+            mended.push_back("\tF" + std::to_string(i) + " int `" + shape.Mended + "`");
+        }
+        dir.Write("faulty.go", StructOf(faulty));
+        dir.Write("mended.go", StructOf(mended));
+        int status = -1;
+        double success = timed("User mended.go\n", &status);
+        EXPECT_EQ(status, 0) << shape.Name;
+        double failure = timed("User faulty.go\n", &status);
+        EXPECT_EQ(status, 2) << shape.Name;
+        // A few times the successful run on a linear path, some forty times
+        // it where each line is read over and over: the bound leaves room
+        // for a loaded machine and a sanitizer.
+        EXPECT_LT(failure, 0.03 + 15 * success)
+            << shape.Name << ": the failing run took " << failure << " s, the successful one " << success << " s";
+    }
 }
 
 TEST(FailurePath, FailingAndSuccessfulRunsNeedNoMoreThan64KiBOfStack) {

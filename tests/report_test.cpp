@@ -74,15 +74,22 @@ TEST(ElidePath, KeepsTheStartAndTheEndCutAtSlashes) {
 
 TEST(ElidePath, NeverTakesMoreThanItsRoomNorLessThanItNeeds) {
     const std::vector<std::string> paths = {
-        Repeated("a/", 700) + "models.go",        // components of one byte
-        Repeated("\x1b", 600),                    // control bytes, each shown in four
-        Repeated("\x1b/", 300),                   // both
-        Repeated("\xe5\x90\x8d\xc3\xa9/x", 200),  // characters of several bytes
-        Repeated("\xff\xfe", 300),                // bytes that are not UTF-8
-        std::string(1500, 'p'),                   // no slash at all
+        Repeated("a/", 700) + "models.go",          // components of one byte
+        Repeated("\x1b", 600),                      // control bytes, each shown in four
+        Repeated("\x1b/", 300),                     // both
+        Repeated("\xe5\x90\x8d\xc3\xa9/x", 200),    // characters of several bytes
+        Repeated("\xff\xfe", 300),                  // bytes that are not UTF-8
+        Repeated("\xe5\x90\xf0\x9f\x98\xc3", 150),  // sequences cut short, read from the end
+        std::string(1500, 'p'),                     // no slash at all
     };
     for (const std::string& path : paths) {
         const std::size_t whole = platform::ShownSize(path);
+        // Where the characters start, as the path reads from its start.
+        std::vector<bool> starts(path.size() + 1, false);
+        for (std::size_t at = 0; at <= path.size();
+             at += at < path.size() ? platform::ShowFront(path.substr(at)).Length : 1) {
+            starts[at] = true;
+        }
         for (std::size_t room = 3; room <= whole + 2; ++room) {
             ElidedPath elided = ElidePath(path, room);
             std::string shown = Shown(elided);
@@ -91,6 +98,7 @@ TEST(ElidePath, NeverTakesMoreThanItsRoomNorLessThanItNeeds) {
             // Whole characters from each end, which do not meet.
             ASSERT_EQ(path.substr(0, elided.Head.size()), elided.Head);
             ASSERT_EQ(path.substr(path.size() - elided.Tail.size()), elided.Tail);
+            ASSERT_TRUE(starts[path.size() - elided.Tail.size()]) << Escaped(path.substr(0, 20)) << " in " << room;
             if (elided.Cut) {
                 ASSERT_LT(elided.Head.size() + elided.Tail.size(), path.size());
             }
