@@ -16,7 +16,7 @@ bool IsPlainKeyByte(char c) {
 
 }  // namespace
 
-Character FrontCharacter(std::string_view s) {
+Character FrontCharacterSlowly(std::string_view s) {
     constexpr char32_t ReplacementCodePoint = 0xFFFD;
     std::size_t length = platform::Utf8ValidLength(s);
     if (length == 0) return {ReplacementCodePoint, 1};

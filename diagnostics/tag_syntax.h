@@ -23,8 +23,14 @@ struct Character {
 };
 
 // The character at the front of s (not empty): U+FFFD of one byte for a
-// byte that is not valid UTF-8.
-Character FrontCharacter(std::string_view s);
+// byte that is not valid UTF-8. ASCII, the usual text, is told at once, as
+// a tag's characters are read one by one.
+Character FrontCharacterSlowly(std::string_view s);
+
+inline Character FrontCharacter(std::string_view s) {
+    auto lead = static_cast<unsigned char>(s[0]);
+    return lead < 0x80 ? Character{lead, 1} : FrontCharacterSlowly(s);
+}
 
 struct CharacterAt {
     std::size_t Offset = 0;
