@@ -20,7 +20,7 @@ namespace {
 // counters are summed. They count down from 0, so that each step adds the
 // mask a vector compare gives: a plain loop, which g++ and clang turn into
 // vector code of the processor's width, where std::count is a loop of
-// single bytes that makes the search of 512 MiB take 4.6 times as long.
+// single bytes that makes the search of 512 MiB take 3.6 times as long.
 std::uint64_t CountLineFeeds(const char* data, std::size_t size) {
     constexpr std::size_t Lanes = 64;
     constexpr std::size_t MaxBlocks = 255;

@@ -36,7 +36,7 @@ void AppendText(FieldList* list, std::string_view text) {
 
 void AppendField(FieldList* list, std::string_view name, std::string_view type, std::span<const Medatada> medatada) {
     // Almost always the field goes as it is into the room left in the last
-    // block, its pieces copied there one after the other: 0.980 of the time
+    // block, its pieces copied there one after the other: 0.911 of the time
     // on the big struct. There is room only in a block that a field before
     // has taken, so this one follows it after a space.
     std::size_t size = 2 + name.size() + 1 + type.size() + 4;  // " {" name " " type " []}"

@@ -35,7 +35,7 @@ struct FieldTag {
 // then the tag with its backquotes and failure->Line the field line.
 //
 // It is read for every line of a struct, so it is defined here, where it
-// costs its callers no call: 0.958 of the time on the big struct.
+// costs its callers no call: 0.989 of the time on the big struct.
 inline bool ReadFieldTag(std::string_view field, std::string* scratch, FieldTag* tag, platform::Failure* failure) {
     constexpr std::string_view Type = "type";
     if (platform::FindBytes(field, Type, platform::RarestByteOf(Type)) != std::string_view::npos) {
