@@ -20,6 +20,7 @@ using platform::RawTagEntry;
 // What a character stands for where it is taken for a separator between
 // entries; none for any other character.
 Hint SeparatorHint(char32_t c) {
+    if (c < 0x80 && c != ',' && c != ';') return {};
     if (IsOneOf(c, Commas)) return hints::CommaBetweenEntries;
     if (IsOneOf(c, Semicolons)) return hints::SemicolonBetweenEntries;
     return {};
@@ -69,6 +70,8 @@ bool IsUiOrMisspelt(std::string_view key) {
 // to the first of them, or 0 when there is none.
 std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     *found = 0;
+    // Each of them is of more than one byte.
+    if (std::all_of(key.begin(), key.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) return key;
     std::size_t begin = key.size();
     std::size_t end = 0;
     for (std::size_t at = 0; at < key.size();) {
@@ -184,18 +187,24 @@ Mend MendMissingUi(std::string_view tag) {
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
-    Mend first;          // the mend of the first entry that has one, of its key or else of ui inside its value
-    int candidates = 0;  // keys and values that could each be ui
-    while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
+    Mend first;              // the mend of the first entry that has one, of its key or else of ui inside its value
+    int candidates = 0;      // keys and values that could each be ui
+    std::size_t widest = 0;  // the most bytes an entry walked takes, with the spaces before it
+    for (std::size_t from = 0; platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got;
+         from = OffsetIn(tag, rest)) {
         bool candidate = IsUiCandidate(entry.Key);
         bool holdsUi = false;
         Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
-        if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
+        if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside) || candidates > 1) return {};
         if (!first) first = MendKey(tag, entry, false);
         if (!first) first = inside;
+        // A mend changes one entry and the quote before it, and keeps the
+        // rest of the tag: once that is more than a help line holds for
+        // every entry walked and every one after them, no mend would fit.
+        widest = std::max(widest, OffsetIn(tag, rest) - from);
+        if (OffsetIn(tag, rest) > TextLine::Capacity + 1 && tag.size() > TextLine::Capacity + widest + 1) return {};
     }
-    if (candidates > 1) return {};
     if (first) return first;
     std::size_t end = tag.find_last_not_of(' ') + 1;
     return {hints::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"}};
