@@ -31,7 +31,7 @@ static_assert(QuoteLikes[0] == '\'' && QuoteLikes[1] >= 0x80, "NextQuoteStart kn
 }  // namespace
 
 std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
-    // Sixteen bytes at a time are passed over where none is above 0x7F nor
+    // Sixteen bytes at a time are passed over while none is above 0x7F nor
     // a quote of ASCII: a byte b of a word w is found as a zero byte of
     // w ^ b, whose top bit taking one from each byte sets.
     constexpr std::uint64_t Ones = 0x0101010101010101;
@@ -42,13 +42,12 @@ std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
         auto marks = [](std::uint64_t v) { return ((v ^ (Ones * '"')) - Ones) | ((v ^ (Ones * '\'')) - Ones) | v; };
         return (marks(w[0]) | marks(w[1])) & (Ones * 0x80);
     };
-    for (std::size_t at = from; at < text.size();) {
-        while (at + Step <= text.size() && !stops(at)) at += Step;
-        for (std::size_t end = std::min(at + Step, text.size()); at < end; ++at) {
-            if (QuoteStarts[static_cast<unsigned char>(text[at])]) return at;
-        }
-    }
-    return text.size();
+    std::size_t at = from;
+    while (at + Step <= text.size() && !stops(at)) at += Step;
+    // Past that, a byte at a time, as other characters do not start a
+    // quote but stop the words all the same.
+    auto isStart = [](char b) { return QuoteStarts[static_cast<unsigned char>(b)]; };
+    return static_cast<std::size_t>(std::find_if(text.begin() + at, text.end(), isStart) - text.begin());
 }
 
 Character FrontCharacterSlowly(std::string_view s) {
