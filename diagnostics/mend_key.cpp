@@ -67,24 +67,27 @@ bool IsUiOrMisspelt(std::string_view key) {
 }
 
 // The key without the spaces of another kind at its ends; *found is set
-// to the first of them, or 0 when there is none.
+// to the first of them, or 0 when there is none. Only the ends are read,
+// the back one a character at a time from its end: one in the middle
+// leaves no plain key nor ui, whose mend would name it.
 std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     *found = 0;
-    // Each of them is of more than one byte.
-    if (std::all_of(key.begin(), key.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) return key;
-    std::size_t begin = key.size();
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < key.size();) {
-        Character c = FrontCharacter(key.substr(at));
-        if (!IsOtherSpace(c.Value)) {
-            begin = std::min(begin, at);
-            end = at + c.Length;
-        } else if (*found == 0) {
-            *found = c.Value;
-        }
-        at += c.Length;
+    std::size_t begin = 0;
+    for (Character c; begin < key.size() && IsOtherSpace((c = FrontCharacter(key.substr(begin))).Value);) {
+        if (*found == 0) *found = c.Value;
+        begin += c.Length;
     }
-    return begin < end ? key.substr(begin, end - begin) : std::string_view();
+    std::size_t end = key.size();
+    while (end > begin) {
+        // The last character starts at the last byte that goes on none.
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4 && (static_cast<unsigned char>(key[start]) & 0xC0) == 0x80) --start;
+        Character c = FrontCharacter(key.substr(start, end - start));
+        if (c.Length != end - start || !IsOtherSpace(c.Value)) break;
+        end = start;
+        if (begin == 0) *found = c.Value;
+    }
+    return key.substr(begin, end - begin);
 }
 
 // What an entry's key shows of a usual mistake: separators or options
@@ -170,7 +173,12 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    return FindCharacter(key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }).Offset;
+    // Plain commas and semicolons, the usual ones, are passed over at once.
+    auto plain = static_cast<std::size_t>(
+        std::find_if(key.begin(), key.end(), [](char b) { return b != ',' && b != ';'; }) - key.begin());
+    return FindCharacter(
+               key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }, nullptr, plain)
+        .Offset;
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
