@@ -344,8 +344,9 @@ TEST(FailurePath, TakesTimeLinearInWhatItReads) {
     // faulty line was described in full, a list entry as much as the line
     // shown, each walk over the tag decoding its text again. A tag of
     // thousands of keys without ui had each key looked at for a mend that
-    // no help line could hold, and a value left open before the next key
-    // was looked over for its quotes a byte at a time.
+    // no help line could hold, a key of it was decoded whole for spaces
+    // that only its ends could hold, and a value left open before the next
+    // key was looked over for its quotes a byte at a time.
     if (test_support::RunsWrapped()) GTEST_SKIP() << "timed natively, not under a wrapper";
     auto times = [](std::string_view text, std::size_t count) {
         std::string repeated;
@@ -370,6 +371,7 @@ TEST(FailurePath, TakesTimeLinearInWhatItReads) {
         {"a key of combining marks", marks + "=\"x\" ui:\"x\"", marks + ":\"x\" ui:\"x\""},
         {"a key of wide characters", wide + "=\"x\" ui:\"x\"", wide + ":\"x\" ui:\"x\""},
         {"a json value of combining marks", "json:\"" + marks + "\",ui:\"x\"", "json:\"" + marks + "\" ui:\"x\""},
+        {"a key of combining marks in a tag without ui", marks + ":\"x\"", marks + ":\"x\" ui:\"x\""},
         {"many keys, none of them ui", keys + "k5499:\"v\"", keys + "ui:\"v\""},
         {"many keys of ui in another case", uiKeys + "Ui:\"v\"", "ui:\"v\" " + uiKeys},
         {"a long value left open before the next key", "json:\"" + std::string(65000, 'x') + " ui:\"x\"",
