@@ -20,6 +20,7 @@ using platform::RawTagEntry;
 // What a character stands for where it is taken for a separator between
 // entries; none for any other character.
 Hint SeparatorHint(char32_t c) {
+    if (c < 0x80 && c != ',' && c != ';') return {};
     if (IsOneOf(c, Commas)) return hints::CommaBetweenEntries;
     if (IsOneOf(c, Semicolons)) return hints::SemicolonBetweenEntries;
     return {};
@@ -66,22 +67,27 @@ bool IsUiOrMisspelt(std::string_view key) {
 }
 
 // The key without the spaces of another kind at its ends; *found is set
-// to the first of them, or 0 when there is none.
+// to the first of them, or 0 when there is none. Only the ends are read,
+// the back one a character at a time from its end: one in the middle
+// leaves no plain key nor ui, whose mend would name it.
 std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     *found = 0;
-    std::size_t begin = key.size();
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < key.size();) {
-        Character c = FrontCharacter(key.substr(at));
-        if (!IsOtherSpace(c.Value)) {
-            begin = std::min(begin, at);
-            end = at + c.Length;
-        } else if (*found == 0) {
-            *found = c.Value;
-        }
-        at += c.Length;
+    std::size_t begin = 0;
+    for (Character c; begin < key.size() && IsOtherSpace((c = FrontCharacter(key.substr(begin))).Value);) {
+        if (*found == 0) *found = c.Value;
+        begin += c.Length;
     }
-    return begin < end ? key.substr(begin, end - begin) : std::string_view();
+    std::size_t end = key.size();
+    while (end > begin) {
+        // The last character starts at the last byte that goes on none.
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4 && (static_cast<unsigned char>(key[start]) & 0xC0) == 0x80) --start;
+        Character c = FrontCharacter(key.substr(start, end - start));
+        if (c.Length != end - start || !IsOtherSpace(c.Value)) break;
+        end = start;
+        if (begin == 0) *found = c.Value;
+    }
+    return key.substr(begin, end - begin);
 }
 
 // What an entry's key shows of a usual mistake: separators or options
@@ -167,7 +173,12 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    return FindCharacter(key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }).Offset;
+    // Plain commas and semicolons, the usual ones, are passed over at once.
+    auto plain = static_cast<std::size_t>(
+        std::find_if(key.begin(), key.end(), [](char b) { return b != ',' && b != ';'; }) - key.begin());
+    return FindCharacter(
+               key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }, nullptr, plain)
+        .Offset;
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
@@ -184,18 +195,24 @@ Mend MendMissingUi(std::string_view tag) {
     std::string_view rest = tag;
     RawTagEntry entry;
     Failure failure;
-    Mend first;          // the mend of the first entry that has one, of its key or else of ui inside its value
-    int candidates = 0;  // keys and values that could each be ui
-    while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
+    Mend first;              // the mend of the first entry that has one, of its key or else of ui inside its value
+    int candidates = 0;      // keys and values that could each be ui
+    std::size_t widest = 0;  // the most bytes an entry walked takes, with the spaces before it
+    for (std::size_t from = 0; platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got;
+         from = OffsetIn(tag, rest)) {
         bool candidate = IsUiCandidate(entry.Key);
         bool holdsUi = false;
         Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
-        if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside)) return {};
+        if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside) || candidates > 1) return {};
         if (!first) first = MendKey(tag, entry, false);
         if (!first) first = inside;
+        // A mend changes one entry and the quote before it, and keeps the
+        // rest of the tag: once that is more than a help line holds for
+        // every entry walked and every one after them, no mend would fit.
+        widest = std::max(widest, OffsetIn(tag, rest) - from);
+        if (OffsetIn(tag, rest) > TextLine::Capacity + 1 && tag.size() > TextLine::Capacity + widest + 1) return {};
     }
-    if (candidates > 1) return {};
     if (first) return first;
     std::size_t end = tag.find_last_not_of(' ') + 1;
     return {hints::AddUiEntry, end, tag.size(), {end > 0 ? " " : "", R"(ui:"text")"}};

@@ -61,13 +61,16 @@ void AppendHelp(TextLine* out, const std::vector<Mend>& named, std::string_view 
     if (!help.Cut) Append(out, View(help));
 }
 
-// Writes tag with the mend made into *out; false when it does not fit a
-// line.
+// Writes tag with the mend made into *out; false, and nothing written,
+// when it does not fit a line.
 bool MakeMend(const Mend& mend, std::string_view tag, std::string* out) {
+    std::size_t size = tag.size() - (mend.End - mend.Begin);
+    for (std::string_view piece : mend.Pieces) size += piece.size();
+    if (size > TextLine::Capacity) return false;
     out->assign(tag.substr(0, mend.Begin));
     for (std::string_view piece : mend.Pieces) out->append(piece);
     out->append(tag.substr(mend.End));
-    return out->size() <= TextLine::Capacity;
+    return true;
 }
 
 }  // namespace

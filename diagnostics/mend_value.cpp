@@ -102,7 +102,7 @@ Mend MendOpeningQuote(std::string_view tag, std::string_view at) {
     auto closes = [&](std::size_t at, Character c) {
         return (c.Value == '"' || IsOneOf(c.Value, QuoteLikes)) && EndsEntry(body, at + c.Length);
     };
-    CharacterAt close = FindCharacter(body, closes, &QuoteStarts);
+    CharacterAt close = FindCharacter(body, closes, NextQuoteStart);
     if (close.Offset == body.size()) return {};
     std::size_t end = OffsetIn(tag, body) + close.Offset + close.Found.Length;
     return {hints::StraightQuotes, open, end, {"\"", body.substr(0, close.Offset), "\""}};
@@ -175,6 +175,9 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     std::size_t separators = LeadingSeparators(key, &separator);
     bool space = at.empty() || at[0] == ' ';
     if (separators == key.size() && (space || at[0] == '\t')) return {separator, begin, end, {}};
+    // Each mend below keeps the key, which holds no space, but for one
+    // character: a help line could not hold a longer one.
+    if (key.size() > TextLine::Capacity + 4) return {};
     if (key == "," && at[0] == '"') return MendQuotedOption(tag, begin);
     if (separators > 0) return space ? MendOptionsAfterQuote(tag, key, key.size()) : Mend();
     if (Mend mend = MendColonInKey(tag, key)) return mend;
@@ -216,10 +219,11 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     auto closes = [&](std::size_t at, Character c) {
         return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length);
     };
-    CharacterAt quote = FindCharacter(body, closes, &QuoteStarts);
+    CharacterAt quote = FindCharacter(body, closes, NextQuoteStart);
     std::size_t quoteAt = bodyStart + quote.Offset;
     if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
-    std::size_t end = body.find_last_not_of(' ') + 1;
+    auto isSpace = [](char c) { return c == ' '; };
+    auto end = static_cast<std::size_t>(std::find_if_not(body.rbegin(), body.rend(), isSpace).base() - body.begin());
     std::string_view place;
     if (end == 0 || !FindClosingQuotePlace(body.substr(0, end), &place)) return {};
     std::size_t at = OffsetIn(tag, place);

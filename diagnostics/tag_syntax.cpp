@@ -1,6 +1,9 @@
 #include "diagnostics/tag_syntax.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "platform/unicode.h"
@@ -14,7 +17,38 @@ bool IsPlainKeyByte(char c) {
            c == '.';
 }
 
+// The bytes that may start a quote of any kind: the double quote and the
+// first byte of each quote-like character in UTF-8.
+constexpr auto QuoteStarts = [] {
+    std::array<bool, 256> starts{};
+    starts['"'] = true;
+    for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
+    return starts;
+}();
+static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
+static_assert(QuoteLikes[0] == '\'' && QuoteLikes[1] >= 0x80, "NextQuoteStart knows two quotes of ASCII alone");
+
 }  // namespace
+
+std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
+    // Sixteen bytes at a time are passed over while none is above 0x7F nor
+    // a quote of ASCII: a byte b of a word w is found as a zero byte of
+    // w ^ b, whose top bit taking one from each byte sets.
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::size_t Step = 2 * sizeof Ones;
+    auto stops = [&](std::size_t at) {
+        std::uint64_t w[2];
+        std::memcpy(w, text.data() + at, Step);
+        auto marks = [](std::uint64_t v) { return ((v ^ (Ones * '"')) - Ones) | ((v ^ (Ones * '\'')) - Ones) | v; };
+        return (marks(w[0]) | marks(w[1])) & (Ones * 0x80);
+    };
+    std::size_t at = from;
+    while (at + Step <= text.size() && !stops(at)) at += Step;
+    // Past that, a byte at a time, as other characters do not start a
+    // quote but stop the words all the same.
+    auto isStart = [](char b) { return QuoteStarts[static_cast<unsigned char>(b)]; };
+    return static_cast<std::size_t>(std::find_if(text.begin() + at, text.end(), isStart) - text.begin());
+}
 
 Character FrontCharacterSlowly(std::string_view s) {
     constexpr char32_t ReplacementCodePoint = 0xFFFD;
@@ -63,8 +97,8 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
     auto isQuote = [&](std::size_t at, Character c) { return IsQuoteAt(text, at, c); };
     std::size_t quotes = 0;
     CharacterAt last;
-    for (CharacterAt quote = FindCharacter(text, isQuote, &QuoteStarts); quote.Offset < text.size();
-         quote = FindCharacter(text, isQuote, &QuoteStarts, quote.Offset + quote.Found.Length)) {
+    for (CharacterAt quote = FindCharacter(text, isQuote, NextQuoteStart); quote.Offset < text.size();
+         quote = FindCharacter(text, isQuote, NextQuoteStart, quote.Offset + quote.Found.Length)) {
         ++quotes;
         last = quote;
     }

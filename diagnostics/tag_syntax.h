@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -37,22 +36,24 @@ struct CharacterAt {
     Character Found = {0, 0};
 };
 
-// Bytes that a search for characters stops at, each true or not.
-using ByteSet = std::array<bool, 256>;
+// Where the first byte at or after from in text stands that may start a
+// quote of any kind: the double quote, or the first byte of a quote-like
+// character in UTF-8; the text's size where none does.
+std::size_t NextQuoteStart(std::string_view text, std::size_t from);
 
 // The first character of text from from on for which test(offset,
 // character) holds; at the text's size, and of no length, where none does.
-// Given starts, which holds no byte that goes on a character (0x80 to 0xBF),
-// only the characters that start with one of its bytes are decoded and
-// tested, so that long runs of a value are passed over.
+// Given next, which finds where the next character that may pass the test
+// starts, only those are decoded and tested, so that long runs of a value
+// are passed over.
 template <typename Test>
-CharacterAt FindCharacter(std::string_view text, Test test, const ByteSet* starts = nullptr, std::size_t from = 0) {
-    auto stops = [&](char b) { return starts == nullptr || (*starts)[static_cast<unsigned char>(b)]; };
-    for (auto at = std::find_if(text.begin() + from, text.end(), stops); at != text.end();) {
-        auto offset = static_cast<std::size_t>(at - text.begin());
-        Character c = FrontCharacter(text.substr(offset));
-        if (test(offset, c)) return {offset, c};
-        at = std::find_if(at + c.Length, text.end(), stops);
+CharacterAt FindCharacter(std::string_view text, Test test,
+                          std::size_t (*next)(std::string_view, std::size_t) = nullptr, std::size_t from = 0) {
+    for (std::size_t at = next ? next(text, from) : from; at < text.size();) {
+        Character c = FrontCharacter(text.substr(at));
+        if (test(at, c)) return {at, c};
+        at += c.Length;
+        if (next) at = next(text, at);
     }
     return {text.size(), {0, 0}};
 }
@@ -77,16 +78,6 @@ inline constexpr std::u32string_view QuoteLikes =
     U"'\u00ab\u00b4\u00bb\u2018\u2019\u201a\u201b\u201c\u201d\u201e\u201f\u2032\u2033\u2035\u2039\u203a\uff02"
     U"\uff07";
 // « ´ » ‘ ’ ‚ ‛ “ ” „ ‟ ′ ″ ‵ ‹ › ＂ ＇
-
-// The bytes that may start a quote of any kind: the double quote and the
-// first byte of each quote-like character in UTF-8.
-inline constexpr ByteSet QuoteStarts = [] {
-    ByteSet starts{};
-    starts['"'] = true;
-    for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
-    return starts;
-}();
-static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
 
 // Whether item is one of items: a character of a list above, or a word.
 template <typename Item, typename Items>

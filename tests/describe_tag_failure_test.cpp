@@ -313,9 +313,11 @@ TEST(DescribeTagFailure, GivesAHelpLineOnlyWhereItFitsWhole) {
     });
 }
 
-// A search told the bytes that may start a quote finds each quote that a
-// walk over every character finds, and nothing else: past ASCII, other
-// characters, bytes that are not UTF-8 and characters cut short.
+// A search told where the bytes that may start a quote stand finds each
+// quote that a walk over every character finds, and nothing else: past
+// ASCII, other characters, bytes that are not UTF-8 and characters cut
+// short, each text put at every place of the words that the search passes
+// over at once.
 TEST(FindCharacter, PassesOverOnlyWhatStartsNoQuote) {
     std::string everyQuote = "\"";
     for (char32_t c : diagnostics::QuoteLikes) platform::AppendUtf8(&everyQuote, c);
@@ -326,26 +328,30 @@ TEST(FindCharacter, PassesOverOnlyWhatStartsNoQuote) {
         "\x80\x9c\xe2\xe2\x80\x9c\xc2\xab\xcc\x81\xc2",
         "a\xff'b\xef\xbc\xef\xbc\x82\xf0\x9f\x98\x80\u2018",
         "\u0301\u0301 \u00e9\u3001\u2019",
+        "say 'hi', then \"bye\", in ASCII alone",
     };
     auto isQuote = [](std::size_t, diagnostics::Character c) {
         return c.Value == '"' || diagnostics::IsOneOf(c.Value, diagnostics::QuoteLikes);
     };
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(Escaped(text));
-        std::size_t quotes = 0;
-        for (std::size_t from = 0;;) {
-            diagnostics::CharacterAt walked = diagnostics::FindCharacter(text, isQuote, nullptr, from);
-            diagnostics::CharacterAt searched =
-                diagnostics::FindCharacter(text, isQuote, &diagnostics::QuoteStarts, from);
-            EXPECT_EQ(searched.Offset, walked.Offset);
-            EXPECT_EQ(searched.Found.Value, walked.Found.Value);
-            EXPECT_EQ(searched.Found.Length, walked.Found.Length);
-            if (walked.Offset == text.size()) break;
-            ++quotes;
-            from = walked.Offset + walked.Found.Length;
-        }
-        if (text == everyQuote) {
-            EXPECT_EQ(quotes, diagnostics::QuoteLikes.size() + 1);
+    for (std::size_t pad = 0; pad <= 17; ++pad) {
+        for (const std::string& base : texts) {
+            std::string text = std::string(pad, 'x') + base + std::string(17 - pad, 'y');
+            SCOPED_TRACE(Escaped(text));
+            std::size_t quotes = 0;
+            for (std::size_t from = 0;;) {
+                diagnostics::CharacterAt walked = diagnostics::FindCharacter(text, isQuote, nullptr, from);
+                diagnostics::CharacterAt searched =
+                    diagnostics::FindCharacter(text, isQuote, diagnostics::NextQuoteStart, from);
+                EXPECT_EQ(searched.Offset, walked.Offset);
+                EXPECT_EQ(searched.Found.Value, walked.Found.Value);
+                EXPECT_EQ(searched.Found.Length, walked.Found.Length);
+                if (walked.Offset == text.size()) break;
+                ++quotes;
+                from = walked.Offset + walked.Found.Length;
+            }
+            if (base == everyQuote) {
+                EXPECT_EQ(quotes, diagnostics::QuoteLikes.size() + 1);
+            }
         }
     }
 }

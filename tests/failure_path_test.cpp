@@ -342,7 +342,11 @@ TEST(FailurePath, TakesTimeLinearInWhatItReads) {
     // look at all the spaces after each; a long key was read in full, a
     // character at a time, to be shortened in the explanation; and every
     // faulty line was described in full, a list entry as much as the line
-    // shown, each walk over the tag decoding its text again.
+    // shown, each walk over the tag decoding its text again. A tag of
+    // thousands of keys without ui had each key looked at for a mend that
+    // no help line could hold, a key of it was decoded whole for spaces
+    // that only its ends could hold, and a value left open before the next
+    // key was looked over for its quotes a byte at a time.
     if (test_support::RunsWrapped()) GTEST_SKIP() << "timed natively, not under a wrapper";
     auto times = [](std::string_view text, std::size_t count) {
         std::string repeated;
@@ -353,6 +357,9 @@ TEST(FailurePath, TakesTimeLinearInWhatItReads) {
     const std::string key(65000, 'k');
     const std::string marks = times("\xcc\x81", 32500);  // U+0301, a combining mark
     const std::string wide = times("\xe4\xb8\x80", 21600);
+    std::string keys;
+    for (int i = 0; i < 5499; ++i) keys += "k" + std::to_string(i) + ":\"v\" ";
+    const std::string uiKeys = times("Ui:\"v\" ", 8999);
     struct Shape {
         std::string Name;
         std::string Faulty;
@@ -364,6 +371,11 @@ TEST(FailurePath, TakesTimeLinearInWhatItReads) {
         {"a key of combining marks", marks + "=\"x\" ui:\"x\"", marks + ":\"x\" ui:\"x\""},
         {"a key of wide characters", wide + "=\"x\" ui:\"x\"", wide + ":\"x\" ui:\"x\""},
         {"a json value of combining marks", "json:\"" + marks + "\",ui:\"x\"", "json:\"" + marks + "\" ui:\"x\""},
+        {"a key of combining marks in a tag without ui", marks + ":\"x\"", marks + ":\"x\" ui:\"x\""},
+        {"many keys, none of them ui", keys + "k5499:\"v\"", keys + "ui:\"v\""},
+        {"many keys of ui in another case", uiKeys + "Ui:\"v\"", "ui:\"v\" " + uiKeys},
+        {"a long value left open before the next key", "json:\"" + std::string(65000, 'x') + " ui:\"x\"",
+         "json:\"" + std::string(64999, 'x') + "\" ui:\"x\""},
     };
     test_support::TempDir dir;
     // The quickest of a few runs, which a loaded machine slows the least.
