@@ -184,6 +184,10 @@ TEST(FailurePath, ThePanicLineShowsThePathEscapedOnATerminal) {
     std::filesystem::create_directory(dir.Path + "/" + path);
     golden_file::ExpectStderr("a directory",
                               golden_run::ShownOnATerminal(dir, "User " + path + "\n", golden_run::Stream::Error));
+    // Escaped whole however long: the panic line keeps every byte of it.
+    const std::string longPath = std::string(300, 'x') + "\x1b[2J.go";
+    golden_file::ExpectStderr("a file name too long",
+                              golden_run::ShownOnATerminal(dir, "User " + longPath + "\n", golden_run::Stream::Error));
 }
 
 using golden_run::ExitStatusOf;
