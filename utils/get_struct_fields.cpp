@@ -139,11 +139,10 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
            !ContainsMany(line, headerWords)) {
     }
-    if (next == Next::End) return true;
-    if (next == Next::Failed) return Failed(&scan, line, failure, 0);
-
-    if (!DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
-    while (true) {
+    if (next == Next::Got && !DeclaresTheStruct(line, structName)) {
+        scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
+    }
+    while (next == Next::Got) {
         scan.BracketsCount += BraceBalance(line);
         if (!SplitStructField(platform::TrimSpace(line), structFields, &failure)) {
             return Failed(&scan, line, failure, structFields->OptionsLines);
@@ -152,10 +151,9 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
         // the closing brace is read, and held to the line limit, though it
         // is never examined.
         next = platform::NextLine(&scan.Reader, &line, &failure);
-        if (next == Next::End) return true;
-        if (next == Next::Failed) return Failed(&scan, line, failure, structFields->OptionsLines);
-        if (scan.BracketsCount <= 0) return true;
+        if (next == Next::Got && scan.BracketsCount <= 0) return true;
     }
+    return next == Next::End || Failed(&scan, line, failure, structFields->OptionsLines);
 }
 
 }  // namespace utils
