@@ -35,11 +35,7 @@ bool WritePanicLine(std::initializer_list<Piece> pieces) {
     std::size_t count = 0;
     texts[count++] = "panic: ";
     for (const Piece& piece : pieces) {
-        texts[count] = piece.Text;
-        if (escape && piece.FromOutside) {
-            AppendShown(&shown[count], piece.Text);
-            texts[count] = shown[count];
-        }
+        texts[count] = ShownIf(escape && piece.FromOutside, piece.Text, &shown[count]);
         ++count;
     }
     texts[count++] = "\n";

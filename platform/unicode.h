@@ -112,6 +112,13 @@ std::size_t ShownSize(std::string_view text);
 // report. Returns how many bytes of text were taken.
 std::size_t AppendShown(std::string* out, std::string_view text, std::size_t capacity = SIZE_MAX);
 
+// text as it is, or where escape is set, shown in *shown (empty) by AppendShown.
+inline std::string_view ShownIf(bool escape, std::string_view text, std::string* shown) {
+    if (!escape) return text;
+    AppendShown(shown, text);
+    return *shown;
+}
+
 // A piece of a line written for a person: the tool's own words, put as they
 // are, or bytes from outside (a path, a line of the file), which are shown
 // as ShowFront shows them wherever they could act on a terminal.

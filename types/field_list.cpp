@@ -26,10 +26,8 @@ void AppendBytes(FieldList* list, std::string_view bytes) {
 
 // Text from the file: as it is, or escaped on a terminal.
 void AppendText(FieldList* list, std::string_view text) {
-    if (!list->ForTerminal) return AppendBytes(list, text);
     std::string shown;
-    platform::AppendShown(&shown, text);
-    AppendBytes(list, shown);
+    AppendBytes(list, platform::ShownIf(list->ForTerminal, text, &shown));
 }
 
 }  // namespace

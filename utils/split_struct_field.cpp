@@ -20,10 +20,7 @@ bool WriteOptionsLine(std::string_view uiTags, bool forTerminal, platform::Failu
     std::size_t comma = uiTags.find(',');
     std::string_view options = comma == std::string_view::npos ? std::string_view() : uiTags.substr(comma + 1);
     std::string shown;
-    if (forTerminal) {
-        platform::AppendShown(&shown, options);
-        options = shown;
-    }
+    options = platform::ShownIf(forTerminal, options, &shown);
     // Most lines are short and are made on the stack: 0.918 of the time of
     // a std::string on the big struct.
     char shortLine[256];
