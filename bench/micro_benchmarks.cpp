@@ -68,7 +68,7 @@ void BM_NextLineContaining(benchmark::State& state) {
         platform::File opened;
         platform::Failure failure;
         platform::OpenForReading(file.Path, &opened, &failure);
-        platform::LineReader reader = platform::MakeLineReader(opened.Descriptor);
+        platform::LineReader reader{.Descriptor = opened.Descriptor};
         std::string_view line;
         benchmark::DoNotOptimize(platform::NextLineContaining(&reader, "ShippingAddressForm", &line, &failure));
         platform::Close(&opened);

@@ -123,13 +123,6 @@ void Close(File* file) {
     file->Descriptor = -1;
 }
 
-LineReader MakeLineReader(int descriptor) {
-    LineReader reader;
-    reader.Descriptor = descriptor;
-    reader.Buffer.reset(new char[MaxLineBuffer]);  // left uninitialised: only read bytes are used
-    return reader;
-}
-
 Next NextLine(LineReader* reader, std::string_view* line, Failure* failure) {
     while (true) {
         const char* buffer = reader->Buffer.get();

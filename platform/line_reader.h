@@ -41,15 +41,14 @@ inline constexpr std::size_t MaxLineBuffer = 65536;
 // number as it is read.
 struct LineReader {
     int Descriptor = -1;
-    std::unique_ptr<char[]> Buffer;
+    // Left uninitialised: only read bytes are used.
+    std::unique_ptr<char[]> Buffer{new char[MaxLineBuffer]};
     std::size_t Start = 0;         // first byte not yet delivered
     std::size_t End = 0;           // end of the bytes read so far
     std::size_t SearchFrom = 0;    // no occurrence of the needle begins before this
     bool AtEnd = false;            // the file has reported its end
     std::uint64_t LineNumber = 0;  // of the line last delivered or failed on, from 1
 };
-
-LineReader MakeLineReader(int descriptor);
 
 // Fetches the next line into *line: Next::Got, Next::End at the end of the
 // input, or Next::Failed with *failure set, for a failed read (Fault::Read)

@@ -76,7 +76,7 @@ struct Reading {
 
 Reading ReadAll(int descriptor) {
     Reading reading;
-    platform::LineReader reader = platform::MakeLineReader(descriptor);
+    platform::LineReader reader{.Descriptor = descriptor};
     std::string_view line;
     platform::Failure failure;
     platform::Next next;
@@ -191,7 +191,7 @@ TEST(LineReader, AgreesWithAPlainSplitOnLargeFiles) {
 // numbers it told.
 Reading ReadContainingFrom(int descriptor, std::string_view needle) {
     Reading reading;
-    platform::LineReader reader = platform::MakeLineReader(descriptor);
+    platform::LineReader reader{.Descriptor = descriptor};
     std::string_view line;
     platform::Failure failure;
     platform::Next next;

@@ -127,12 +127,8 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
     const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
     // search skips straight to the next line that holds it.
-    Scan scan{file,
-              structName,
-              structName.empty() ? std::string_view("struct") : structName,
-              platform::MakeLineReader(file.Descriptor),
-              std::nullopt,
-              0};
+    Scan scan{file, structName, structName.empty() ? std::string_view("struct") : structName,
+              LineReader{.Descriptor = file.Descriptor}, std::nullopt};
     std::string_view line;
     Failure failure;
     Next next;
