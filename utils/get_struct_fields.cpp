@@ -37,12 +37,6 @@ bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
     return rest.empty() || rest[0] == '[' || platform::LeadingWhiteSpaceLength(rest) > 0;
 }
 
-// The header line, kept for the report when it is not the struct's own
-// declaration: as much of it as a note shows.
-diagnostics::Header HeaderOf(std::string_view line, std::uint64_t number, std::string_view structName) {
-    return {structName, number, std::string(platform::TrimSpace(line).substr(0, diagnostics::TextLine::Capacity))};
-}
-
 // How many more opening braces than closing ones the line holds.
 long long BraceBalance(std::string_view line) {
     return static_cast<long long>(platform::CountRareByte(line, '{')) -
@@ -59,13 +53,20 @@ struct Scan {
     long long BracketsCount = 0;
 };
 
+// The line just read, a header line that is not the declaration or the
+// declaration after one, kept for the report: as much of it as a note shows.
+diagnostics::Header HeaderOf(const Scan& scan, std::string_view line) {
+    return {scan.StructName, scan.Reader.LineNumber,
+            std::string(platform::TrimSpace(line).substr(0, diagnostics::TextLine::Capacity))};
+}
+
 // Reads on from the struct's end for its declaration, for the note on the
 // line it was taken from.
 std::optional<diagnostics::Header> FindDeclaration(Scan* scan) {
     std::string_view line;
     Failure failure;
     while (platform::NextLineContaining(&scan->Reader, scan->Needle, &line, &failure) == Next::Got) {
-        if (DeclaresTheStruct(line, scan->StructName)) return HeaderOf(line, scan->Reader.LineNumber, scan->StructName);
+        if (DeclaresTheStruct(line, scan->StructName)) return HeaderOf(*scan, line);
     }
     return std::nullopt;
 }
@@ -89,7 +90,7 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
         next = platform::NextLine(reader, &line, &failure);
         if (next != Next::Got) break;
         if (faults.From && !declaration && DeclaresTheStruct(line, scan->StructName)) {
-            declaration = HeaderOf(line, reader->LineNumber, scan->StructName);
+            declaration = HeaderOf(*scan, line);
         }
         scan->BracketsCount += BraceBalance(line);
         FieldTag tag;
@@ -135,9 +136,7 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
            !ContainsMany(line, headerWords)) {
     }
-    if (next == Next::Got && !DeclaresTheStruct(line, structName)) {
-        scan.Header = HeaderOf(line, scan.Reader.LineNumber, structName);
-    }
+    if (next == Next::Got && !DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(scan, line);
     while (next == Next::Got) {
         scan.BracketsCount += BraceBalance(line);
         if (!SplitStructField(platform::TrimSpace(line), structFields, &failure)) {
