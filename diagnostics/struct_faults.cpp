@@ -112,20 +112,6 @@ void DescribeLineTooLong(std::string_view line, std::uint64_t number, Diagnostic
     RenderLineStart(line, number, &where->Echo);
 }
 
-// Describes the failure found in line, whose help *where holds already.
-void Describe(StructFaults* faults, std::string_view line, std::uint64_t number, const Failure& failure,
-              Diagnostic* where) {
-    switch (RowOf(failure.Kind).Where) {
-        case Place::SystemCall:
-        case Place::Nowhere: break;
-        case Place::Line: DescribeLineTooLong(line, number, where); break;
-        case Place::Tag:
-            DescribeTagFailure(failure, &faults->Given, where);
-            Locate(where, number, line);
-            break;
-    }
-}
-
 // The field's name on the faulty line of a tag: the first word before it.
 std::string_view FieldOf(const Failure& failure) {
     std::string_view declaration = failure.Line.substr(0, OffsetIn(failure.Line, failure.Tag));
@@ -199,7 +185,13 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
         return same->Listed.push_back({number, std::string(platform::TrimSpace(FieldOf(failure)))});
     }
     if (faults->Faults.size() == MostShown) return static_cast<void>(++faults->NotShown);
-    Describe(faults, line, number, failure, &where);
+    // A fault in the text that is not in a tag is a line too long.
+    if (inTag) {
+        DescribeTagFailure(failure, &faults->Given, &where);
+        Locate(&where, number, line);
+    } else {
+        DescribeLineTooLong(line, number, &where);
+    }
     faults->Faults.push_back({failure.Kind, std::string(failure.Key), std::string(mistake), number, {}, 0});
     Report report;
     LayOutDiagnostic(faults->Path, where, &report);
