@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
@@ -72,15 +71,6 @@ void AppendKey(TextLine* out, std::string_view key, bool shorten) {
     Append(out, View(tail).substr(1));
 }
 
-// The keys of the entries that a tag without a ui entry reads as.
-std::vector<std::string_view> KeysOf(std::string_view tag) {
-    std::vector<std::string_view> keys;
-    RawTagEntry entry;
-    Failure failure;
-    while (platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got) keys.push_back(entry.Key);
-    return keys;
-}
-
 // Whether a key of a tag without a ui entry is ui in other letters' case.
 // Such a key stands before a colon and a double quote: where the tag holds
 // the two letters of ui there nowhere, its keys need not be read.
@@ -98,18 +88,20 @@ bool HasUiKeyInAnyCase(std::string_view tag) {
     return false;
 }
 
-// The keys of a tag that has no ui entry, as a list: "json", "xml", up to
-// a few and then how many more.
+// The keys of the entries that a tag without a ui entry reads as, as a
+// list: "json", "xml", up to a few and then how many more.
 void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
     constexpr std::size_t KeysNamed = 8;
-    std::vector<std::string_view> keys = KeysOf(tag);
-    for (std::size_t i = 0; i < keys.size() && i < KeysNamed; ++i) {
-        if (i > 0) Append(out, ", ");
-        AppendKey(out, keys[i], shorten);
+    std::size_t keys = 0;
+    RawTagEntry entry;
+    Failure failure;
+    for (; platform::NextRawTagEntry(&tag, &entry, &failure) == Next::Got; ++keys) {
+        if (keys > 0 && keys < KeysNamed) Append(out, ", ");
+        if (keys < KeysNamed) AppendKey(out, entry.Key, shorten);
     }
-    if (keys.size() > KeysNamed) {
+    if (keys > KeysNamed) {
         Append(out, " and ");
-        AppendNumber(out, keys.size() - KeysNamed);
+        AppendNumber(out, keys - KeysNamed);
         Append(out, " more");
     }
 }
