@@ -290,18 +290,16 @@ Mend MendValueLeftOpen(const Failure& failure, std::string_view tag) {
 Mend MendFault(const Failure& failure, std::string_view tag, std::string_view afterTag) {
     if (Mend open = MendValueLeftOpen(failure, tag)) return open;
     if (Mend repeated = MendKeyInsideValue(failure, tag)) return repeated;
-    std::string_view key = failure.Key;
-    std::string_view at = failure.At;
     switch (RowOf(failure.Kind).Mend) {
         case Mends::None: return {};
-        case Mends::NoKey: return MendNoKey(tag, at);
-        // At a key that ends the tag, at is empty.
+        case Mends::NoKey: return MendNoKey(tag, failure.At);
+        // At a key that ends the tag, At is empty.
         case Mends::NoColon:
-        case Mends::EndAfterKey: return MendNoColon(tag, key, at);
+        case Mends::EndAfterKey: return MendNoColon(tag, failure.Key, failure.At);
         case Mends::EndAfterColon: return MendBackquotes(tag, afterTag);
-        case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, at);
-        case Mends::NoClosingQuote: return MendNoClosingQuote(tag, key, at);
-        case Mends::UnknownEscape: return MendUnknownEscape(tag, at);
+        case Mends::NoOpeningQuote: return MendNoOpeningQuote(tag, failure.At);
+        case Mends::NoClosingQuote: return MendNoClosingQuote(tag, failure.Key, failure.At);
+        case Mends::UnknownEscape: return MendUnknownEscape(tag, failure.At);
         case Mends::MissingUi: return MendMissingUi(tag);
     }
     return {};
