@@ -59,8 +59,7 @@ void AppendKey(TextLine* out, std::string_view key, bool shorten) {
         out->Cut = true;
         return;
     }
-    if (!shorten) return AppendQuotedKey(out, key);
-    ElidedPath shown = ElidePath(key, MostShown);
+    ElidedPath shown = shorten ? ElidePath(key, MostShown) : ElidedPath{key, {}, false};
     if (!shown.Cut) return AppendQuotedKey(out, key);
     TextLine head;
     TextLine tail;
