@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +9,28 @@
 #include "platform/failure.h"
 
 namespace platform {
+
+// Eight bytes as one word, to be tested all at once: a byte b of a word w
+// is found as a zero byte of w ^ BytesOf(b), whose top bit taking
+// BytesOf(1) from that word sets.
+inline std::uint64_t WordAt(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t BytesOf(unsigned char b) {
+    return 0x0101010101010101 * b;
+}
+
+// Where a pass over text from at on, Step bytes at a time, stops: at the
+// first Step bytes for which stops(where they start) holds, or where fewer
+// than Step are left, for the caller to finish a byte at a time.
+template <std::size_t Step = sizeof(std::uint64_t), typename Stops>
+std::size_t PassWords(std::string_view text, std::size_t at, Stops stops) {
+    while (at + Step <= text.size() && !stops(text.data() + at)) at += Step;
+    return at;
+}
 
 // An entry as it stands in the tag: its key and the text between the double
 // quotes of its value, not yet decoded.
