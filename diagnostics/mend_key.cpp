@@ -3,6 +3,7 @@
 // another entry's value, and a ui entry added where none is.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "diagnostics/mend_tag.h"
@@ -75,7 +76,7 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     std::size_t begin = 0;
     for (Character c; begin < key.size() && IsOtherSpace((c = FrontCharacter(key.substr(begin))).Value);) {
         if (*found == 0) *found = c.Value;
-        begin += c.Length;
+        begin = AfterRepeats(key, begin + c.Length, c.Length);
     }
     std::size_t end = key.size();
     while (end > begin) {
@@ -90,26 +91,42 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     return key.substr(begin, end - begin);
 }
 
-// What an entry's key shows of a usual mistake: separators or options
-// before it, a space of another kind around it, or, where the tag has no ui
-// entry yet, ui in another case or misspelt.
-Mend MendKey(std::string_view tag, const RawTagEntry& entry, bool uiFound) {
+// What the mends read of a key, each read once: the separators at its
+// front, and what follows them without the spaces of another kind at its
+// ends.
+struct KeyShape {
+    std::size_t Separators = 0;
+    Hint Separator;         // of the first separator
+    std::string_view Bare;  // the key without its separators and spaces
+    char32_t Found = 0;     // the first space of another kind, or 0
+};
+
+KeyShape ShapeOf(std::string_view key) {
+    KeyShape shape;
+    shape.Separators = LeadingSeparators(key, &shape.Separator);
+    shape.Bare = WithoutOtherSpaces(key.substr(shape.Separators), &shape.Found);
+    return shape;
+}
+
+// What an entry's key, of that shape, shows of a usual mistake: separators
+// or options before it, a space of another kind around it, or, where the
+// tag has no ui entry yet, ui in another case or misspelt.
+Mend MendKey(std::string_view tag, const RawTagEntry& entry, const KeyShape& shape, bool uiFound) {
     std::string_view key = entry.Key;
     std::size_t begin = OffsetIn(tag, key);
     std::size_t end = begin + key.size();
     // A space is put back where the entry would otherwise touch the one before.
     std::string_view space = begin > 0 && tag[begin - 1] != ' ' ? " " : "";
-    Hint separator;
-    if (std::size_t separators = LeadingSeparators(key, &separator)) {
+    if (std::size_t separators = shape.Separators) {
         std::string_view rest = key.substr(separators);
         if (rest.empty()) return {};
         if (FindCharacter(rest, IsSeparator).Offset == rest.size())
-            return {separator, begin, begin + separators, {space}};
+            return {shape.Separator, begin, begin + separators, {space}};
         // Options before the key: ,omitempty,ui.
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
-    char32_t found = 0;
-    std::string_view bare = WithoutOtherSpaces(key, &found);
+    std::string_view bare = shape.Bare;
+    char32_t found = shape.Found;
     if (found != 0 && (IsPlainKey(bare) || IsUiOrMisspelt(bare))) {
         std::string_view lead = IsOtherSpace(FrontCharacter(key).Value) ? space : "";
         return {hints::KeyBehindSpace, begin, end, {lead, bare}, key, found};
@@ -126,12 +143,9 @@ Mend MendKey(std::string_view tag, const RawTagEntry& entry, bool uiFound) {
     return {};
 }
 
-// Whether the key, mended, is ui.
-bool IsUiCandidate(std::string_view key) {
-    Hint kind;
-    char32_t found = 0;
-    return IsUiOrMisspelt(WithoutOtherSpaces(key.substr(LeadingSeparators(key, &kind)), &found)) ||
-           OptionsBeforeUi(key) > 0;
+// Whether the key, of that shape, is ui once mended.
+bool IsUiCandidate(std::string_view key, const KeyShape& shape) {
+    return IsUiOrMisspelt(shape.Bare) || OptionsBeforeUi(key) > 0;
 }
 
 // Whether the key, without all but ASCII letters and digits at its ends,
@@ -140,7 +154,11 @@ bool LooksLikeUi(std::string_view key) {
     auto isAlphanumeric = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };
-    while (!key.empty() && !isAlphanumeric(key.front())) key.remove_prefix(1);
+    // A run of one character is passed over at once.
+    while (!key.empty() && !isAlphanumeric(key.front())) {
+        std::size_t length = FrontCharacter(key).Length;
+        key.remove_prefix(key.size() > length && key[length] == key[0] ? AfterRepeats(key, length, length) : length);
+    }
     while (!key.empty() && !isAlphanumeric(key.back())) key.remove_suffix(1);
     return IsUiOrMisspelt(key);
 }
@@ -173,12 +191,17 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    // Plain commas and semicolons, the usual ones, are passed over at once.
-    auto plain = static_cast<std::size_t>(
-        std::find_if(key.begin(), key.end(), [](char b) { return b != ',' && b != ';'; }) - key.begin());
-    return FindCharacter(
-               key, [](std::size_t at, Character c) { return !IsSeparator(at, c); }, nullptr, plain)
-        .Offset;
+    // Plain commas and semicolons, the usual ones, are passed over a word at
+    // a time: as ';' is ',' ^ 0x17, each byte of such a word ^ ',' is 0 or
+    // 0x17, the product of its low bit and 0x17.
+    std::size_t at = platform::PassWords(key, 0, [](const char* bytes) {
+        std::uint64_t x = platform::WordAt(bytes) ^ platform::BytesOf(',');
+        return (x & platform::BytesOf(1)) * 0x17 != x;
+    });
+    for (Character c; at < key.size() && IsSeparator(at, c = FrontCharacter(key.substr(at)));) {
+        at = AfterRepeats(key, at + c.Length, c.Length);
+    }
+    return at;
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
@@ -200,12 +223,15 @@ Mend MendMissingUi(std::string_view tag) {
     std::size_t widest = 0;  // the most bytes an entry walked takes, with the spaces before it
     for (std::size_t from = 0; platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got;
          from = OffsetIn(tag, rest)) {
-        bool candidate = IsUiCandidate(entry.Key);
+        KeyShape shape = ShapeOf(entry.Key);
+        bool candidate = IsUiCandidate(entry.Key, shape);
         bool holdsUi = false;
         Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
-        if ((!candidate && LooksLikeUi(entry.Key)) || (holdsUi && !inside) || candidates > 1) return {};
-        if (!first) first = MendKey(tag, entry, false);
+        // Separators and spaces are neither letters nor digits: LooksLikeUi
+        // reads the bare key, which it finds the same ui in.
+        if ((!candidate && LooksLikeUi(shape.Bare)) || (holdsUi && !inside) || candidates > 1) return {};
+        if (!first) first = MendKey(tag, entry, shape, false);
         if (!first) first = inside;
         // A mend changes one entry and the quote before it, and keeps the
         // rest of the tag: once that is more than a help line holds for
@@ -223,7 +249,7 @@ Mend MendSlipKey(std::string_view tag) {
     RawTagEntry entry;
     Failure failure;
     while (platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got) {
-        if (Mend mend = MendKey(tag, entry, true)) return mend;
+        if (Mend mend = MendKey(tag, entry, ShapeOf(entry.Key), true)) return mend;
     }
     return {};
 }

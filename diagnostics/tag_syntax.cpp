@@ -47,6 +47,17 @@ std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
     return static_cast<std::size_t>(std::find_if(text.begin() + at, text.end(), isStart) - text.begin());
 }
 
+std::size_t AfterRepeats(std::string_view text, std::size_t at, std::size_t length) {
+    // Bytes that equal those length bytes before them carry the run on,
+    // eight at a time and then one by one; it ends after its last whole
+    // copy.
+    std::size_t start = at - length;
+    at = platform::PassWords(
+        text, at, [&](const char* bytes) { return platform::WordAt(bytes) != platform::WordAt(bytes - length); });
+    while (at < text.size() && text[at] == text[at - length]) ++at;
+    return at - (at - start) % length;
+}
+
 Character FrontCharacterSlowly(std::string_view s) {
     constexpr char32_t ReplacementCodePoint = 0xFFFD;
     std::size_t length = platform::Utf8ValidLength(s);

@@ -36,6 +36,12 @@ struct CharacterAt {
     Character Found = {0, 0};
 };
 
+// Where the run of copies of the character that ends right before at in
+// text, of length bytes, ends from at on: at itself when none follows it.
+// The run is passed over by comparing bytes with those before them, not by
+// decoding each of its characters.
+std::size_t AfterRepeats(std::string_view text, std::size_t at, std::size_t length);
+
 // Where the first byte at or after from in text stands that may start a
 // quote of any kind: the double quote, or the first byte of a quote-like
 // character in UTF-8; the text's size where none does.
