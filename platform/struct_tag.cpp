@@ -198,10 +198,16 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
         return Next::End;
     }
     const char* keyEnd = at;
-    // Only the walks of the mends pass over a long key 16 bytes at a time: a
-    // tag of one long key takes 1.46 times its mended run, 2.03 without.
-    if constexpr (!ReadsBody) keyEnd += PassWords<16>({at, static_cast<std::size_t>(end - at)}, 0, MayEndKey);
-    while (keyEnd != end && KeyBytes[static_cast<unsigned char>(*keyEnd)]) ++keyEnd;
+    auto isKeyByte = [](char b) { return KeyBytes[static_cast<unsigned char>(b)]; };
+    // Only the walks of the mends pass over a long key 16 bytes at a time,
+    // past its first 16: a tag of one long key takes 1.46 times its mended
+    // run, 2.03 without.
+    const char* front = ReadsBody ? end : at + std::min<std::ptrdiff_t>(16, end - at);
+    while (keyEnd != front && isKeyByte(*keyEnd)) ++keyEnd;
+    if constexpr (!ReadsBody) {
+        if (keyEnd == front) keyEnd += PassWords<16>({keyEnd, static_cast<std::size_t>(end - keyEnd)}, 0, MayEndKey);
+        while (keyEnd != end && isKeyByte(*keyEnd)) ++keyEnd;
+    }
     std::string_view key(at, static_cast<std::size_t>(keyEnd - at));
     std::string_view afterKey(keyEnd, static_cast<std::size_t>(end - keyEnd));
     if (key.empty() || afterKey.size() < 2 || afterKey[0] != ':' || afterKey[1] != '"') {
