@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,38 @@ TEST(NextRawTagEntry, SaysWhichEntryIsWrongAndWhere) {
         EXPECT_EQ(failure.Kind, c.Fault) << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(failure.Key, c.Key) << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(FaultIn(c.Tag, failure.At), c.At) << "tag: " << Escaped(c.Tag);
+    }
+}
+
+// A key ends at its first space, control byte, colon, double quote or DEL,
+// wherever that falls after the bytes a key holds, which a walk over a long
+// key passes over many at a time: the walk and the lookup end it there.
+TEST(NextRawTagEntry, EndsAKeyAtItsFirstByteThatNoKeyHolds) {
+    // Keys of bytes beside those that end one, and of bytes above 0x7F,
+    // each alone and all mixed.
+    const std::vector<std::string> fillers = {"k", "!", "#", ";", "~", "\x80\xff", "k!#;~\x80\xcc\x81\xe2\x80\x8b\xff"};
+    const std::vector<std::string> ends = {":", " ", "\t", std::string(1, '\0'), "\x1f", "\"", "\x7f"};
+    for (const std::string& filler : fillers) {
+        for (std::size_t length = 1; length <= 50; ++length) {
+            std::string key;
+            for (std::size_t i = 0; i < length; ++i) key += filler[i % filler.size()];
+            for (const std::string& end : ends) {
+                const std::string text = key + end + "\"v\"";
+                SCOPED_TRACE(Escaped(text));
+                std::string_view tag = text;
+                platform::RawTagEntry entry;
+                platform::Failure walked;
+                bool got = platform::NextRawTagEntry(&tag, &entry, &walked) == platform::Next::Got;
+                EXPECT_EQ(got, end == ":");
+                EXPECT_EQ(got ? entry.Key : walked.Key, key);
+                std::string scratch;
+                std::optional<std::string_view> value;
+                platform::Failure looked;
+                bool read = platform::LookupTagValue(text, key, &scratch, &value, &looked);
+                EXPECT_EQ(read, got);
+                EXPECT_EQ(read ? value.value_or("") : looked.Key, read ? "v" : key);
+            }
+        }
     }
 }
 
