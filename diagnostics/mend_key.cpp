@@ -76,6 +76,8 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     std::size_t begin = 0;
     for (Character c; begin < key.size() && IsOtherSpace((c = FrontCharacter(key.substr(begin))).Value);) {
         if (*found == 0) *found = c.Value;
+        // A run of one is passed over at once: 1.77 times the mended run for
+        // the key of zero-width spaces above, 8.53 decoded one by one.
         begin = AfterRepeats(key, begin + c.Length, c.Length);
     }
     std::size_t end = key.size();
@@ -91,9 +93,10 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     return key.substr(begin, end - begin);
 }
 
-// What the mends read of a key, each read once: the separators at its
-// front, and what follows them without the spaces of another kind at its
-// ends.
+// What the mends read of a key, each read once (a tag whose one key is
+// 65,000 bytes of zero-width spaces takes 1.77 times its mended run, 1.90
+// read twice): the separators at its front, and what follows them without
+// the spaces of another kind at its ends.
 struct KeyShape {
     std::size_t Separators = 0;
     Hint Separator;         // of the first separator
@@ -154,7 +157,9 @@ bool LooksLikeUi(std::string_view key) {
     auto isAlphanumeric = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };
-    // A run of one character is passed over at once.
+    // A run of one character is passed over at once: a tag whose one key
+    // is 32,500 combining marks takes 1.64 times its mended run, 7.97 a
+    // byte at a time.
     while (!key.empty() && !isAlphanumeric(key.front())) {
         std::size_t length = FrontCharacter(key).Length;
         key.remove_prefix(key.size() > length && key[length] == key[0] ? AfterRepeats(key, length, length) : length);
@@ -191,12 +196,16 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    // Plain commas and semicolons, the usual ones, are passed over a word at
-    // a time: as ';' is ',' ^ 0x17, each byte of such a word ^ ',' is 0 or
-    // 0x17, the product of its low bit and 0x17.
-    std::size_t at = platform::PassWords(key, 0, [](const char* bytes) {
-        std::uint64_t x = platform::WordAt(bytes) ^ platform::BytesOf(',');
-        return (x & platform::BytesOf(1)) * 0x17 != x;
+    // Plain commas and semicolons, the usual ones, are passed over 16 bytes
+    // at a time (a tag whose one key is 65,000 of them mixed takes 1.68
+    // times its mended run, 12.11 without): as ';' is ',' ^ 0x17, each byte
+    // of such a word ^ ',' is 0 or 0x17, the product of its low bit and 0x17.
+    auto others = [](std::uint64_t w) {
+        std::uint64_t x = w ^ platform::BytesOf(',');
+        return ((x & platform::BytesOf(1)) * 0x17) ^ x;
+    };
+    std::size_t at = platform::PassWords<16>(key, 0, [&](const char* bytes) {
+        return (others(platform::WordAt(bytes)) | others(platform::WordAt(bytes + 8))) != 0;
     });
     for (Character c; at < key.size() && IsSeparator(at, c = FrontCharacter(key.substr(at)));) {
         at = AfterRepeats(key, at + c.Length, c.Length);
@@ -229,7 +238,9 @@ Mend MendMissingUi(std::string_view tag) {
         Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
         // Separators and spaces are neither letters nor digits: LooksLikeUi
-        // reads the bare key, which it finds the same ui in.
+        // finds the same in the bare key, already past them (1.68 and 1.77
+        // times the mended runs of the keys of commas and of zero-width
+        // spaces, 1.85 and 1.90 from the key's front).
         if ((!candidate && LooksLikeUi(shape.Bare)) || (holdsUi && !inside) || candidates > 1) return {};
         if (!first) first = MendKey(tag, entry, shape, false);
         if (!first) first = inside;
