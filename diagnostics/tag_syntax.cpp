@@ -58,6 +58,18 @@ std::size_t AfterRepeats(std::string_view text, std::size_t at, std::size_t leng
     return at - (at - start) % length;
 }
 
+std::size_t BeforeRepeats(std::string_view text, std::size_t from, std::size_t at, std::size_t length) {
+    // Bytes that equal those length bytes after them carry the run back, as
+    // AfterRepeats carries it on; it starts at its first whole copy.
+    std::size_t end = at + length;
+    while (at >= from + 8 &&
+           platform::WordAt(text.data() + at - 8) == platform::WordAt(text.data() + at - 8 + length)) {
+        at -= 8;
+    }
+    while (at > from && text[at - 1] == text[at - 1 + length]) --at;
+    return at + (end - at) % length;
+}
+
 Character FrontCharacterSlowly(std::string_view s) {
     constexpr char32_t ReplacementCodePoint = 0xFFFD;
     std::size_t length = platform::Utf8ValidLength(s);

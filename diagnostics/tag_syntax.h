@@ -42,6 +42,10 @@ struct CharacterAt {
 // decoding each of its characters.
 std::size_t AfterRepeats(std::string_view text, std::size_t at, std::size_t length);
 
+// Where the run of copies of the character at at in text, of length bytes,
+// that ends after it starts, no further back than from.
+std::size_t BeforeRepeats(std::string_view text, std::size_t from, std::size_t at, std::size_t length);
+
 // Where the first byte at or after from in text stands that may start a
 // quote of any kind: the double quote, or the first byte of a quote-like
 // character in UTF-8; the text's size where none does.

@@ -18,21 +18,30 @@ const std::vector<std::string> Characters = {",", "\xcc\x81", "\xe2\x80\x8b", "\
 
 // A run of copies of one character ends after its last whole copy, wherever
 // it starts in a word and however many copies follow, before nothing, a
-// part of a copy, or another character.
-TEST(AfterRepeats, EndsAfterTheLastWholeCopy) {
+// part of a copy, or another character; and, read back from its last copy,
+// it starts at its first whole one, or where it is read back to.
+TEST(Repeats, EndAfterTheLastWholeCopyAndStartAtTheFirst) {
     for (const std::string& c : Characters) {
-        // What follows the run, a part of a copy where a copy has parts.
-        std::vector<std::string> afters = {"", "k"};
-        if (c.size() > 1) afters.insert(afters.end(), {c.substr(0, c.size() - 1), c.substr(1), c.substr(0, 1) + "k"});
+        // What stands beside the run, a part of a copy where a copy has parts.
+        std::vector<std::string> besides = {"", "k"};
+        if (c.size() > 1) besides.insert(besides.end(), {c.substr(0, c.size() - 1), c.substr(1), c.substr(0, 1) + "k"});
         for (const std::string lead : {"", "x", "xyz"}) {
             for (std::size_t copies = 1; copies <= 30; ++copies) {
                 std::string run;
                 for (std::size_t i = 0; i < copies; ++i) run += c;
-                for (const std::string& after : afters) {
-                    std::string text = lead + run + after;
+                for (const std::string& beside : besides) {
+                    std::string text = lead + run + beside;
                     SCOPED_TRACE(Escaped(text));
                     EXPECT_EQ(diagnostics::AfterRepeats(text, lead.size() + c.size(), c.size()),
                               lead.size() + run.size());
+                    std::string back = beside + run + lead;
+                    SCOPED_TRACE(Escaped(back));
+                    std::size_t last = beside.size() + run.size() - c.size();
+                    EXPECT_EQ(diagnostics::BeforeRepeats(back, 0, last, c.size()), beside.size());
+                    std::size_t second = beside.size() + c.size();
+                    if (copies > 1) {
+                        EXPECT_EQ(diagnostics::BeforeRepeats(back, second, last, c.size()), second);
+                    }
                 }
             }
         }
