@@ -130,11 +130,9 @@ Mend MendKey(std::string_view tag, const RawTagEntry& entry, const KeyShape& sha
         // Options before the key: ,omitempty,ui.
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
-    std::string_view bare = shape.Bare;
-    char32_t found = shape.Found;
-    if (found != 0 && (IsPlainKey(bare) || IsUiOrMisspelt(bare))) {
+    if (shape.Found != 0 && (IsPlainKey(shape.Bare) || IsUiOrMisspelt(shape.Bare))) {
         std::string_view lead = IsOtherSpace(FrontCharacter(key).Value) ? space : "";
-        return {hints::KeyBehindSpace, begin, end, {lead, bare}, key, found};
+        return {hints::KeyBehindSpace, begin, end, {lead, shape.Bare}, key, shape.Found};
     }
     if (uiFound) return {};
     if (std::size_t options = OptionsBeforeUi(key)) {
@@ -146,11 +144,6 @@ Mend MendKey(std::string_view tag, const RawTagEntry& entry, const KeyShape& sha
     if (IsUiInAnyCase(key) && key != "ui") return {hints::KeyInOtherCase, begin, end, {"ui"}, key};
     if (IsMisspeltUi(key)) return {hints::KeyMisspelt, begin, end, {"ui"}, key};
     return {};
-}
-
-// Whether the key, of that shape, is ui once mended.
-bool IsUiCandidate(std::string_view key, const KeyShape& shape) {
-    return IsUiOrMisspelt(shape.Bare) || OptionsBeforeUi(key) > 0;
 }
 
 // Whether the key, without all but ASCII letters and digits at its ends,
@@ -245,7 +238,7 @@ Mend MendMissingUi(std::string_view tag) {
     for (std::size_t from = 0; platform::NextRawTagEntry(&rest, &entry, &failure) == Next::Got;
          from = OffsetIn(tag, rest)) {
         KeyShape shape = ShapeOf(entry.Key);
-        bool candidate = IsUiCandidate(entry.Key, shape);
+        bool candidate = IsUiOrMisspelt(shape.Bare) || OptionsBeforeUi(entry.Key) > 0;  // ui once mended
         bool holdsUi = false;
         Mend inside = MendUiInside(tag, entry, &holdsUi);
         candidates += (candidate ? 1 : 0) + (inside ? 1 : 0);
