@@ -20,7 +20,7 @@ inline std::uint64_t WordAt(const char* bytes) {
 }
 
 constexpr std::uint64_t BytesOf(unsigned char b) {
-    return 0x0101010101010101 * b;
+    return std::uint64_t{0x0101010101010101} * b;
 }
 
 // Where a pass over text from at on, Step bytes at a time, stops: at the
