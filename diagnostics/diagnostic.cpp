@@ -41,25 +41,6 @@ void AppendCodePoint(TextLine* line, char32_t codePoint) {
     Append(line, {text, static_cast<std::size_t>(size)});
 }
 
-namespace {
-
-// The start of the character that holds the byte at at, as the line's
-// characters follow each other from its start: a byte that is not a
-// continuation byte starts one, and a continuation byte belongs to the valid
-// sequence that a lead byte at most three bytes before it starts, or stands
-// alone. Found from at, so that a window far into a long line, or the end of a
-// long path, costs no walk from its start.
-std::size_t CharacterStart(std::string_view line, std::size_t at) {
-    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80; };
-    if (!continues(at)) return at;
-    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
-        if (!continues(--lead)) return platform::Utf8ValidLength(line.substr(lead)) > at - lead ? lead : at;
-    }
-    return at;
-}
-
-}  // namespace
-
 ElidedPath ElidePath(std::string_view path, std::size_t room) {
     std::size_t keep = room > PathCut.size() ? room - PathCut.size() : 0;
     std::size_t headRoom = keep / 3;
@@ -80,7 +61,7 @@ ElidedPath ElidePath(std::string_view path, std::size_t room) {
     // tailRoom, read from the path's end.
     std::size_t tailStart = path.size();
     for (std::size_t shownAfter = 0; tailStart > 0;) {
-        std::size_t start = CharacterStart(path, tailStart - 1);
+        std::size_t start = platform::CharacterStart(path, tailStart - 1);
         std::size_t size = platform::ShowFront(path.substr(start)).TextSize;
         if (shownAfter + size > tailRoom) break;
         shownAfter += size;
@@ -240,7 +221,7 @@ struct LeftSide {
 void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* left) {
     ShownCharacter shown;
     for (std::size_t last = 0; left->Taken.Begin > lowest; last = left->Taken.Begin) {
-        std::size_t at = CharacterStart(line.Line, left->Taken.Begin - 1);
+        std::size_t at = platform::CharacterStart(line.Line, left->Taken.Begin - 1);
         shown = ShowAgain(line, at, last, shown);
         if (!Grow(&left->Taken, shown, room)) break;
         left->Taken.Begin = at;
@@ -256,7 +237,7 @@ void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* l
 Stretch CaretCharacter(const MarkedLine& marked) {
     std::size_t size = marked.Line.size();
     if (marked.Caret >= size) return {size, size, 1, 0};
-    return Prefix(marked, CharacterStart(marked.Line, marked.Caret), marked.Caret + 1, {SIZE_MAX, SIZE_MAX});
+    return Prefix(marked, platform::CharacterStart(marked.Line, marked.Caret), marked.Caret + 1, {SIZE_MAX, SIZE_MAX});
 }
 
 // The window around the caret, from lowest on: the caret's character,

@@ -9,6 +9,7 @@
 #include "diagnostics/mend_tag.h"
 #include "diagnostics/tag_syntax.h"
 #include "platform/struct_tag.h"
+#include "platform/unicode.h"
 
 namespace diagnostics {
 
@@ -82,9 +83,7 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
     }
     std::size_t end = key.size();
     while (end > begin) {
-        // The last character starts at the last byte that goes on none.
-        std::size_t start = end - 1;
-        while (start > begin && end - start < 4 && (static_cast<unsigned char>(key[start]) & 0xC0) == 0x80) --start;
+        std::size_t start = platform::CharacterStart(key.substr(0, end), end - 1);
         Character c = FrontCharacter(key.substr(start, end - start));
         if (c.Length != end - start || !IsOtherSpace(c.Value)) break;
         // And so is a run at the back: a key of one letter and 65,000 bytes

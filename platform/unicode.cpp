@@ -87,14 +87,19 @@ std::size_t LeadingWhiteSpaceLength(std::string_view s) {
     return length > 0 && IsWhiteSpace(DecodeUtf8(s.substr(0, length))) ? length : 0;
 }
 
-std::size_t TrailingWhiteSpaceLength(std::string_view s) {
-    // Of the last one to three bytes of s, at most one run is a valid
-    // character, its last; no white space character is longer.
-    for (std::size_t length = 1; length <= std::min<std::size_t>(3, s.size()); ++length) {
-        std::string_view last = s.substr(s.size() - length);
-        if (Utf8ValidLength(last) == length) return IsWhiteSpace(DecodeUtf8(last)) ? length : 0;
+std::size_t CharacterStart(std::string_view s, std::size_t at) {
+    auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+    if (!continues(at)) return at;
+    for (std::size_t lead = at; lead > 0 && at - lead < 3;) {
+        if (!continues(--lead)) return Utf8ValidLength(s.substr(lead)) > at - lead ? lead : at;
     }
-    return 0;
+    return at;
+}
+
+std::size_t TrailingWhiteSpaceLength(std::string_view s) {
+    if (s.empty()) return 0;
+    std::string_view last = s.substr(CharacterStart(s, s.size() - 1));
+    return Utf8ValidLength(last) == last.size() && IsWhiteSpace(DecodeUtf8(last)) ? last.size() : 0;
 }
 
 ShownCharacter ShowEscaped(std::string_view text) {

@@ -37,6 +37,14 @@ int ColumnWidth(char32_t codePoint);
 // The Unicode White_Space set.
 bool IsWhiteSpace(char32_t codePoint);
 
+// The start of the character that holds the byte at at in s, as the
+// characters follow each other from its start: a byte that is not a
+// continuation byte starts one, and a continuation byte belongs to the valid
+// sequence that a lead byte at most three bytes before it starts, or stands
+// alone. Found from at, so that a window far into a long line, or the end of
+// a long path, costs no walk from its start.
+std::size_t CharacterStart(std::string_view s, std::size_t at);
+
 // The byte length of the white space character that s starts (or ends)
 // with, or 0. Bytes that are not valid UTF-8 are never white space.
 std::size_t LeadingWhiteSpaceLength(std::string_view s);
