@@ -99,9 +99,8 @@ void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
         if (keys < KeysNamed) AppendKey(out, entry.Key, shorten);
     }
     if (keys > KeysNamed) {
-        Append(out, " and ");
-        AppendNumber(out, keys - KeysNamed);
-        Append(out, " more");
+        AppendFilled(out, " and {count} more",
+                     [&](TextLine* line, std::string_view) { AppendNumber(line, keys - KeysNamed); });
     }
 }
 

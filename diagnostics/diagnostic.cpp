@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "platform/unicode.h"
 
@@ -85,7 +83,6 @@ void RenderGutter(std::uint64_t lineNumber, TextLine* line, bool numbered) {
 
 namespace {
 
-using platform::ShowFront;
 using platform::ShownCharacter;
 
 // How a line of the file is shown under its location: the line, a window of
@@ -142,7 +139,7 @@ ShownCharacter StandIn(std::size_t length, std::string_view text) {
 ShownCharacter ShowInLine(const MarkedLine& marked, std::size_t at) {
     std::string_view s = marked.Line.substr(at);
     if (s[0] == '\t') return StandIn(1, "    ");
-    ShownCharacter shown = ShowFront(s);
+    ShownCharacter shown = platform::ShowFront(s);
     if (shown.Columns != 0 || (at != marked.Caret && at != 0)) return shown;
     return platform::ShowEscaped(s);
 }

@@ -13,9 +13,6 @@ namespace {
 // The least of a long path that its location line keeps, start and end.
 constexpr std::size_t LeastPathShown = 24;
 
-constexpr std::string_view HelpPrefix = "help: ";
-constexpr std::string_view NotePrefix = "note: ";
-
 // Puts "PATH PLACE: PREFIX TEXT" first in *report, which it empties, with
 // the path shortened to leave room for the lines that take after bytes.
 void PutLocation(Report* report, std::string_view path, std::string_view place, std::string_view prefix,
@@ -58,7 +55,7 @@ std::size_t LineSize(std::initializer_list<platform::Piece> pieces) {
 void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report) {
     // The lines after the location, each left out when it is empty.
     const platform::Piece after[][2] = {
-        {{}, {View(where.Echo)}}, {{}, {View(where.Marker)}}, {{HelpPrefix}, {View(where.Help)}}};
+        {{}, {View(where.Echo)}}, {{}, {View(where.Marker)}}, {{"help: "}, {View(where.Help)}}};
     std::size_t afterSize = 0;
     for (const auto& [prefix, text] : after) afterSize += text.Text.empty() ? 0 : LineSize({prefix, text});
     // Appended rather than added: g++ 12 takes ":" + std::to_string() at -O3
@@ -74,7 +71,7 @@ void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* re
 void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note, Report* report) {
     std::string place;
     if (line) place.append(":").append(std::to_string(*line));
-    PutLocation(report, path, place, NotePrefix, note, 0);
+    PutLocation(report, path, place, "note: ", note, 0);
 }
 
 bool WritePanic(const platform::Failure& failure, std::string_view fileName) {

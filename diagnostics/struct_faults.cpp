@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "diagnostics/diagnostic.h"
-#include "diagnostics/faults.h"
 #include "diagnostics/mend_tag.h"
 #include "diagnostics/report.h"
 #include "diagnostics/tag_syntax.h"

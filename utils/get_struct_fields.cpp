@@ -9,7 +9,6 @@
 #include "diagnostics/faults.h"
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
-#include "platform/line_reader.h"
 #include "platform/unicode.h"
 #include "utils/contains_many.h"
 #include "utils/read_field_tag.h"
