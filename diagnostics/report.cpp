@@ -13,15 +13,16 @@ namespace {
 // The least of a long path that its location line keeps, start and end.
 constexpr std::size_t LeastPathShown = 24;
 
-// Puts "PATH PLACE: PREFIX TEXT" first in *report, which it empties, with
-// the path shortened to leave room for the lines that take after bytes.
-void PutLocation(Report* report, std::string_view path, std::string_view place, std::string_view prefix,
-                 std::string_view text, std::size_t after) {
-    report->Bytes.clear();
+// A report that starts with "PATH PLACE: PREFIX TEXT", the path shortened
+// to leave room for the lines that take after bytes.
+Report PutLocation(std::string_view path, std::string_view place, std::string_view prefix, std::string_view text,
+                   std::size_t after) {
+    Report report;
     std::size_t used = LineSize({{place}, {": "}, {prefix}, {text}}) + after;
     ElidedPath shown = ElidePath(path, Report::Capacity - std::min(used, Report::Capacity - LeastPathShown));
     std::string_view cut = shown.Cut ? PathCut : std::string_view();
-    PutLine(report, {{shown.Head, true}, {cut}, {shown.Tail, true}, {place}, {": "}, {prefix}, {text}});
+    PutLine(&report, {{shown.Head, true}, {cut}, {shown.Tail, true}, {place}, {": "}, {prefix}, {text}});
+    return report;
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ std::size_t LineSize(std::initializer_list<platform::Piece> pieces) {
     return size;
 }
 
-void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report) {
+Report LayOutDiagnostic(std::string_view path, const Diagnostic& where) {
     // The lines after the location, each left out when it is empty.
     const platform::Piece after[][2] = {
         {{}, {View(where.Echo)}}, {{}, {View(where.Marker)}}, {{"help: "}, {View(where.Help)}}};
@@ -62,16 +63,17 @@ void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* re
     // for an overlapping copy (-Wrestrict).
     std::string place(":");
     place.append(std::to_string(where.Line)).append(":").append(std::to_string(where.Column));
-    PutLocation(report, path, place, {}, View(where.Explanation), afterSize);
+    Report report = PutLocation(path, place, {}, View(where.Explanation), afterSize);
     for (const auto& [prefix, text] : after) {
-        if (!text.Text.empty()) PutLine(report, {prefix, text});
+        if (!text.Text.empty()) PutLine(&report, {prefix, text});
     }
+    return report;
 }
 
-void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note, Report* report) {
+Report LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note) {
     std::string place;
     if (line) place.append(":").append(std::to_string(*line));
-    PutLocation(report, path, place, "note: ", note, 0);
+    return PutLocation(path, place, "note: ", note, 0);
 }
 
 bool WritePanic(const platform::Failure& failure, std::string_view fileName) {

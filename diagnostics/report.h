@@ -31,7 +31,7 @@ bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces);
 // The bytes a line of these pieces takes, its line feed included.
 std::size_t LineSize(std::initializer_list<platform::Piece> pieces);
 
-// Lays the diagnostic out in *report, which it empties first:
+// The report of the diagnostic:
 //
 //   PATH:LINE:COLUMN: EXPLANATION
 //   the line and its marker
@@ -41,11 +41,11 @@ std::size_t LineSize(std::initializer_list<platform::Piece> pieces);
 // long one is shortened in its middle to leave room for all the other
 // lines; where even the shortest leaves too little, the last lines are
 // left out.
-void LayOutDiagnostic(std::string_view path, const Diagnostic& where, Report* report);
+Report LayOutDiagnostic(std::string_view path, const Diagnostic& where);
 
-// Lays "PATH:LINE: note: NOTE" out in *report, which it empties first, or
-// "PATH: note: NOTE" for a note on no line.
-void LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note, Report* report);
+// The report "PATH:LINE: note: NOTE", or "PATH: note: NOTE" for a note on
+// no line.
+Report LayOutNote(std::string_view path, std::optional<std::uint64_t> line, std::string_view note);
 
 // Writes the panic line of the failure on standard error: "panic: " and the
 // fault's stable text, or for a failed system call "OPERATION NAME:

@@ -96,9 +96,7 @@ void Emit(StructFaults* faults, Report&& report) {
 void EmitNote(StructFaults* faults, std::optional<std::uint64_t> line, StructNote note, const NoteFacts& facts = {}) {
     TextLine text;
     AppendNote(&text, note, facts);
-    Report report;
-    LayOutNote(faults->Path, line, View(text), &report);
-    Emit(faults, std::move(report));
+    Emit(faults, LayOutNote(faults->Path, line, View(text)));
 }
 
 // A line too long to show whole: its number and the first of its columns,
@@ -126,8 +124,7 @@ void EmitLists(StructFaults* faults) {
         if (count == 0) continue;
         TextLine text;
         AppendNote(&text, same.Help.empty() ? StructNote::SameFault : StructNote::SameFaultAndHelp, {.Count = count});
-        Report report;
-        LayOutNote(faults->Path, same.Line, View(text), &report);
+        Report report = LayOutNote(faults->Path, same.Line, View(text));
         constexpr std::size_t CountRoom = 64;  // for the line that counts the rest
         std::uint64_t left = count;
         for (const ListedLine& listed : same.Listed) {
@@ -192,9 +189,7 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
         DescribeLineTooLong(line, number, &where);
     }
     faults->Faults.push_back({failure.Kind, std::string(failure.Key), std::string(mistake), number, {}, 0});
-    Report report;
-    LayOutDiagnostic(faults->Path, where, &report);
-    Emit(faults, std::move(report));
+    Emit(faults, LayOutDiagnostic(faults->Path, where));
 }
 
 void EndStructFaults(StructFaults* faults, Next end, std::uint64_t number, const Failure& failure) {
@@ -219,10 +214,8 @@ void FinishStructFaults(StructFaults* faults, const std::optional<Header>& decla
     AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
     if (declaration)
         AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
-    Report report;
-    LayOutNote(faults->Path, from.Line, View(text), &report);
     faults->From.reset();  // from here on, the reports are written
-    Emit(faults, std::move(report));
+    Emit(faults, LayOutNote(faults->Path, from.Line, View(text)));
     for (std::string& bytes : faults->Held) Emit(faults, Report{std::move(bytes)});
 }
 

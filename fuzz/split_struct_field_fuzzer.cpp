@@ -92,9 +92,7 @@ void SplitAndLocate(std::string_view line, types::FieldList* fields) {
         diagnostics::DescribeTagFailure(failure, &given, &where);
         diagnostics::MendTag(failure, &where.Help);
         diagnostics::Locate(&where, 1, line);
-        diagnostics::Report report;
-        diagnostics::LayOutDiagnostic("fuzz.go", where, &report);
-        diagnostics::WriteReport(report);
+        diagnostics::WriteReport(diagnostics::LayOutDiagnostic("fuzz.go", where));
     }
 }
 

@@ -154,7 +154,7 @@ TEST(LayOutDiagnostic, ShortensThePathJustEnoughForEveryLine) {
     for (const std::string& piece : {std::string("a/"), std::string("p"), std::string("\x1b"), std::string("\x1b/")}) {
         for (std::size_t size = pathRoom - 40; size <= pathRoom + 40; ++size) {
             std::string path = Repeated(piece, size / piece.size() + 1).substr(0, size);
-            diagnostics::LayOutDiagnostic(path, where, &report);
+            report = diagnostics::LayOutDiagnostic(path, where);
             const std::string& laidOut = report.Bytes;
             ASSERT_LE(laidOut.size(), Report::Capacity);
             std::size_t location = laidOut.find('\n') + 1;
@@ -179,8 +179,7 @@ TEST(LayOutDiagnostic, LeavesOutTheLastLinesThatCannotFit) {
     // Lines of about a kilobyte each: with the least of the path, the help
     // line cannot fit, and only it is left out.
     const diagnostics::Diagnostic where = DiagnosticOf(1024, 1020, 1024);
-    Report report;
-    diagnostics::LayOutDiagnostic(std::string(3000, 'p'), where, &report);
+    const Report report = diagnostics::LayOutDiagnostic(std::string(3000, 'p'), where);
     std::vector<std::string> lines = LinesOf(report.Bytes);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 24), std::string(7, 'p') + "..." + std::string(14, 'p'));
@@ -190,13 +189,12 @@ TEST(LayOutDiagnostic, LeavesOutTheLastLinesThatCannotFit) {
 }
 
 TEST(LayOutNote, ShortensThePathToFitTheNote) {
-    Report report;
     const std::string note(1000, 'n');
-    diagnostics::LayOutNote(std::string(5000, 'p'), 42, note, &report);
+    Report report = diagnostics::LayOutNote(std::string(5000, 'p'), 42, note);
     const std::string& laidOut = report.Bytes;
     EXPECT_EQ(laidOut.size(), Report::Capacity);
     EXPECT_EQ(laidOut.substr(laidOut.size() - note.size() - 12), ":42: note: " + note + "\n");
-    diagnostics::LayOutNote("a.go", std::nullopt, "the note", &report);
+    report = diagnostics::LayOutNote("a.go", std::nullopt, "the note");
     EXPECT_EQ(report.Bytes, "a.go: note: the note\n");
 }
 
