@@ -65,9 +65,8 @@ struct StructFaults {
 };
 
 // Writes the panic line of the failure, then where the failure lies and
-// why; when the struct was taken from another line than its declaration,
-// that waits for FinishStructFaults. optionsLines is how many options
-// lines the struct gave before.
+// why, or holds that as From says. optionsLines is how many options lines
+// the struct gave before.
 StructFaults ReportFirstFault(std::string_view path, std::string_view line, std::uint64_t number,
                               const platform::Failure& failure, const std::optional<Header>& header,
                               std::uint64_t optionsLines);

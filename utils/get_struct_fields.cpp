@@ -23,9 +23,7 @@ using platform::LineReader;
 using platform::Next;
 
 // Whether the header line is the struct's own declaration, "type NAME
-// struct {" or "type NAME[T any] struct {", rather than another line that
-// holds the three words: another struct whose name holds the name, a
-// comment, a text.
+// struct {" or "type NAME[T any] struct {", rather than a diagnostics::Header.
 bool DeclaresTheStruct(std::string_view line, std::string_view structName) {
     constexpr std::string_view Type = "type";
     std::string_view rest = platform::TrimSpace(line);
@@ -52,8 +50,7 @@ struct Scan {
     long long BracketsCount = 0;
 };
 
-// The line just read, a header line that is not the declaration or the
-// declaration after one, kept for the report: as much of it as a note shows.
+// The line just read, for a note: a header line that is not the declaration, or the declaration after one.
 diagnostics::Header HeaderOf(const Scan& scan, std::string_view line) {
     return {scan.StructName, scan.Reader.LineNumber,
             std::string(platform::TrimSpace(line).substr(0, diagnostics::TextLine::Capacity))};
