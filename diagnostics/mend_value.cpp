@@ -147,11 +147,6 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     return {hints::UnquotedValue, value, end, {"\"", text, "\""}};
 }
 
-// Whether a space and then a plain key and its colon stand at at in text.
-bool SpacedKeyAt(std::string_view text, std::size_t at) {
-    return at < text.size() && text[at] == ' ' && !PlainKeyWithColonAt(text, AfterSpaces(text, at)).empty();
-}
-
 // Whether a space and then a plain key and its colon stand in text: where
 // a value left open would run into the next entry. Each key is read back
 // from its colon, no further than the colon before, so that a long value
@@ -215,9 +210,11 @@ Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
 Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_view quoted) {
     std::string_view body = quoted.substr(1);
     std::size_t bodyStart = OffsetIn(tag, body);
-    // A quote of another kind before the next key closes the value.
+    // A quote of another kind before a space and the next key closes the value.
     auto closes = [&](std::size_t at, Character c) {
-        return IsQuoteAt(body, at, c) && SpacedKeyAt(body, at + c.Length);
+        std::size_t after = at + c.Length;
+        return IsQuoteAt(body, at, c) && after < body.size() && body[after] == ' ' &&
+               !PlainKeyWithColonAt(body, AfterSpaces(body, after)).empty();
     };
     CharacterAt quote = FindCharacter(body, closes, NextQuoteStart);
     std::size_t quoteAt = bodyStart + quote.Offset;

@@ -1,6 +1,5 @@
 #include "diagnostics/tag_syntax.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -94,8 +93,7 @@ std::size_t OffsetIn(std::string_view text, std::string_view part) {
 }
 
 std::size_t AfterSpaces(std::string_view text, std::size_t at) {
-    while (at < text.size() && text[at] == ' ') ++at;
-    return at;
+    return std::min(text.find_first_not_of(' ', at), text.size());
 }
 
 bool IsPlainKey(std::string_view key) {

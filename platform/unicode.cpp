@@ -97,9 +97,8 @@ std::size_t CharacterStart(std::string_view s, std::size_t at) {
 }
 
 std::size_t TrailingWhiteSpaceLength(std::string_view s) {
-    if (s.empty()) return 0;
-    std::string_view last = s.substr(CharacterStart(s, s.size() - 1));
-    return Utf8ValidLength(last) == last.size() && IsWhiteSpace(DecodeUtf8(last)) ? last.size() : 0;
+    // The character that ends s, valid and whole, or a byte alone.
+    return s.empty() ? 0 : LeadingWhiteSpaceLength(s.substr(CharacterStart(s, s.size() - 1)));
 }
 
 ShownCharacter ShowEscaped(std::string_view text) {
