@@ -109,7 +109,7 @@ void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
 bool ColonFollowsSpaces(const Failure& failure) {
     if (failure.Tag.empty()) return true;
     std::string_view rest = failure.Tag.substr(OffsetIn(failure.Tag, failure.At));
-    std::size_t next = AfterSpaces(rest, 0);
+    std::size_t next = rest.find_first_not_of(' ');
     return next < rest.size() && rest[next] == ':';
 }
 

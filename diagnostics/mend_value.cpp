@@ -61,7 +61,7 @@ Mend MendStrayQuote(std::string_view tag, std::size_t at) {
 // A key that a slip made, before the tag's end or the next entry: a single
 // quote left after a value, or a key and its value with a dot for the colon.
 Mend MendSlipMadeKey(std::string_view tag, std::string_view key) {
-    std::size_t next = AfterSpaces(tag, OffsetIn(tag, key) + key.size());
+    std::size_t next = tag.find_first_not_of(' ', OffsetIn(tag, key) + key.size());
     if (next < tag.size() && PlainKeyWithColonAt(tag, next).empty()) return {};
     return key == "'" ? MendStrayQuote(tag, OffsetIn(tag, key)) : MendDotForColon(tag, key);
 }
@@ -214,7 +214,7 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     auto closes = [&](std::size_t at, Character c) {
         std::size_t after = at + c.Length;
         return IsQuoteAt(body, at, c) && after < body.size() && body[after] == ' ' &&
-               !PlainKeyWithColonAt(body, AfterSpaces(body, after)).empty();
+               !PlainKeyWithColonAt(body, body.find_first_not_of(' ', after)).empty();
     };
     CharacterAt quote = FindCharacter(body, closes, NextQuoteStart);
     std::size_t quoteAt = bodyStart + quote.Offset;

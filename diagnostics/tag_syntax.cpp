@@ -92,10 +92,6 @@ std::size_t OffsetIn(std::string_view text, std::string_view part) {
     return static_cast<std::size_t>(part.data() - text.data());
 }
 
-std::size_t AfterSpaces(std::string_view text, std::size_t at) {
-    return std::min(text.find_first_not_of(' ', at), text.size());
-}
-
 bool IsPlainKey(std::string_view key) {
     return !key.empty() && std::all_of(key.begin(), key.end(), IsPlainKeyByte);
 }

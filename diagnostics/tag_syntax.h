@@ -107,10 +107,6 @@ bool IsQuoteAt(std::string_view text, std::size_t at, Character c);
 // Where part, a view into text, begins in it.
 std::size_t OffsetIn(std::string_view text, std::string_view part);
 
-// Where the run of spaces from at on ends in text: at itself when none is
-// there, the text's size when they run to its end.
-std::size_t AfterSpaces(std::string_view text, std::size_t at);
-
 // Whether key is a key as people write them: ASCII letters, digits, '_',
 // '-' and '.', one or more.
 bool IsPlainKey(std::string_view key);

@@ -10,14 +10,6 @@ namespace platform {
 
 namespace {
 
-// Reads digits, all of them, as one number of base 8 or 16.
-bool ReadDigits(std::string_view digits, int base, char32_t* value) {
-    std::uint32_t number = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, base);
-    *value = number;
-    return error == std::errc() && end == digits.data() + digits.size();
-}
-
 bool IsOctalDigit(char c) {
     return c >= '0' && c <= '7';
 }
@@ -49,8 +41,10 @@ Fault DecodeEscape(std::string_view escape, std::string* out) {
     bool octal = IsOctalDigit(kind);
     if (!octal && kind != 'x' && kind != 'u' && kind != 'U') return Fault::TagUnknownEscape;
     // An octal escape is all digits; the others have theirs after the letter.
-    char32_t value = 0;
-    if (escape.size() != EscapeLength(escape) || !ReadDigits(escape.substr(octal ? 1 : 2), octal ? 8 : 16, &value)) {
+    std::string_view digits = escape.substr(octal ? 1 : 2);
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, octal ? 8 : 16);
+    if (escape.size() != EscapeLength(escape) || error != std::errc() || end != digits.data() + digits.size()) {
         return Fault::TagShortEscape;
     }
     if (kind == 'u' || kind == 'U') {
