@@ -116,12 +116,8 @@ bool FindClosingQuotePlace(std::string_view text, std::string_view* place) {
         ++quotes;
         last = quote;
     }
-    if (quotes % 2 == 0) {
-        *place = text.substr(text.size());
-        return true;
-    }
-    *place = text.substr(last.Offset);
-    return last.Offset + last.Found.Length == text.size();
+    *place = text.substr(quotes % 2 == 0 ? text.size() : last.Offset);
+    return quotes % 2 == 0 || last.Offset + last.Found.Length == text.size();
 }
 
 bool HoldsUiOption(std::string_view text) {

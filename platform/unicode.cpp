@@ -106,16 +106,11 @@ ShownCharacter ShowEscaped(std::string_view text) {
     ShownCharacter shown;
     auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = lead < 0x80 ? 0 : Utf8ValidLength(text);
-    std::uint32_t value = lead;
-    int digits = 2;
+    std::uint32_t value = length > 0 ? DecodeUtf8(text.substr(0, length)) : lead;
+    int digits = length == 0 ? 2 : value > 0xFFFF ? 8 : 4;
+    shown.Length = std::max<std::size_t>(length, 1);
     shown.Text[0] = '\\';
-    shown.Text[1] = 'x';
-    if (length > 0) {
-        shown.Length = length;
-        value = DecodeUtf8(text.substr(0, length));
-        digits = value > 0xFFFF ? 8 : 4;
-        shown.Text[1] = value > 0xFFFF ? 'U' : 'u';
-    }
+    shown.Text[1] = length == 0 ? 'x' : value > 0xFFFF ? 'U' : 'u';
     shown.TextSize = 2;
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) shown.Text[shown.TextSize++] = hex[value >> shift & 15];
     shown.Columns = shown.TextSize;
