@@ -73,7 +73,18 @@ TEST(TrimSpace, RemovesWhiteSpaceCharactersButNoInvalidBytes) {
 
 TEST(TrimTrailingSpace, RemovesOnlyTheWhiteSpaceAtTheEnd) {
     const std::vector<Trim> cases = {
-        {"", ""}, {"x", "x"}, {" x ", " x"}, {"\tx\xe3\x80\x80 \t", "\tx"}, {"x\x1f", "x\x1f"}, {"x\xa0", "x\xa0"},
+        {"", ""},
+        {"x", "x"},
+        {" x ", " x"},
+        {"\tx\xe3\x80\x80 \t", "\tx"},
+        {"x\x1f", "x\x1f"},
+        {"x\xa0", "x\xa0"},
+        // White space characters of two and three bytes, one after another.
+        {"x\xc2\x85", "x"},
+        {"x\xe2\x80\xa8\xe3\x80\x80", "x"},
+        // A continuation byte after a white space character is not part of
+        // it, so neither is trimmed.
+        {"x\xe3\x80\x80\x80", "x\xe3\x80\x80\x80"},
     };
     for (const Trim& c : cases) {
         EXPECT_EQ(Escaped(platform::TrimTrailingSpace(c.In)), Escaped(c.Out)) << "input: " << Escaped(c.In);
