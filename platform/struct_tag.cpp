@@ -138,6 +138,27 @@ std::size_t FindQuotedValue(std::string_view quoted) {
     return 0;
 }
 
+// Decodes the body of an interpreted string literal, appending what it
+// decodes to to out; false, with *failure set, where it breaks the rules.
+bool AppendDecodedLiteral(std::string_view body, std::string* out, Failure* failure) {
+    while (!body.empty()) {
+        // Raw text runs up to the next escape; a raw double quote or line
+        // feed cannot stand in a literal.
+        std::size_t special = body.find_first_of("\\\"\n");
+        AppendWithValidUtf8(out, body.substr(0, special));
+        if (special == std::string_view::npos) return true;
+        body.remove_prefix(special);
+        std::string_view escape = body.substr(0, body[0] == '\\' ? EscapeLength(body) : 1);
+        Fault fault = body[0] == '\n'  ? Fault::TagRawLineFeed
+                      : body[0] == '"' ? Fault::TagRawDoubleQuote
+                                       : DecodeEscape(escape, out);
+        // The key is the entry's, which DecodeTagValue fills in.
+        if (fault != Fault::None) return Fail(failure, fault, {}, escape);
+        body.remove_prefix(escape.size());
+    }
+    return true;
+}
+
 // Why the text after a key (the key empty where the entry starts with a
 // byte that cannot start one) is not its colon and the opening quote of its
 // value.
@@ -214,19 +235,9 @@ bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_
         return true;
     }
     scratch->clear();
-    for (std::string_view body = entry.Body; !body.empty();) {
-        // Raw text runs up to the next escape; a raw double quote or line
-        // feed cannot stand in a literal.
-        std::size_t special = body.find_first_of("\\\"\n");
-        AppendWithValidUtf8(scratch, body.substr(0, special));
-        if (special == std::string_view::npos) break;
-        body.remove_prefix(special);
-        std::string_view escape = body.substr(0, body[0] == '\\' ? EscapeLength(body) : 1);
-        Fault fault = body[0] == '\n'  ? Fault::TagRawLineFeed
-                      : body[0] == '"' ? Fault::TagRawDoubleQuote
-                                       : DecodeEscape(escape, scratch);
-        if (fault != Fault::None) return Fail(failure, fault, entry.Key, escape);
-        body.remove_prefix(escape.size());
+    if (!AppendDecodedLiteral(entry.Body, scratch, failure)) {
+        failure->Key = entry.Key;
+        return false;
     }
     *value = *scratch;
     return true;
