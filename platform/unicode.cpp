@@ -83,6 +83,8 @@ bool IsWhiteSpace(char32_t c) {
 }
 
 std::size_t LeadingWhiteSpaceLength(std::string_view s) {
+    // ASCII is told without decoding: the prompt's words ask after each byte.
+    if (!s.empty() && static_cast<unsigned char>(s[0]) < 0x80) return IsAsciiWhiteSpace(s[0]) ? 1 : 0;
     std::size_t length = Utf8ValidLength(s);
     return length > 0 && IsWhiteSpace(DecodeUtf8(s.substr(0, length))) ? length : 0;
 }
