@@ -20,15 +20,17 @@ bool EndsEntry(std::string_view tag, std::size_t at) {
     return at >= tag.size() || tag[at] == ' ';
 }
 
-// An equals sign for the colon, with spaces around it or not, from the
-// end of the key on: ui="text", ui = "text", ui=text.
-Mend MendEqualsSign(std::string_view tag, std::size_t keyEnd) {
+// An equals sign for the colon, with spaces around it or not, or a colon
+// after spaces, from the end of the key on: ui="text", ui = "text",
+// ui=text, ui :"text", ui : "text".
+Mend MendSpacedColon(std::string_view tag, std::size_t keyEnd) {
     std::size_t sign = tag.find_first_not_of(' ', keyEnd);
-    if (sign == std::string_view::npos || tag[sign] != '=') return {};
+    if (sign == std::string_view::npos || (tag[sign] != '=' && tag[sign] != ':')) return {};
     std::size_t value = tag.find_first_not_of(' ', sign + 1);
     if (value == std::string_view::npos) return {};
-    bool spaced = value - keyEnd > 1;
-    return {spaced ? hints::EqualsAndSpacesForColon : hints::EqualsForColon, keyEnd, value, {":"}};
+    Hint kind = value > sign + 1 ? hints::SpacesAroundColon : hints::SpaceBeforeColon;
+    if (tag[sign] == '=') kind = value - keyEnd > 1 ? hints::EqualsAndSpacesForColon : hints::EqualsForColon;
+    return {kind, keyEnd, value, {":"}};
 }
 
 // An equals sign or a colon of another kind in a key, after its plain
@@ -38,7 +40,7 @@ Mend MendColonInKey(std::string_view tag, std::string_view key) {
         key, [](std::size_t, Character c) { return c.Value == '=' || IsOneOf(c.Value, LookAlikeColons); });
     if (colon.Offset == key.size() || !IsPlainKey(key.substr(0, colon.Offset))) return {};
     std::size_t at = OffsetIn(tag, key) + colon.Offset;
-    if (colon.Found.Value == '=') return MendEqualsSign(tag, at);
+    if (colon.Found.Value == '=') return MendSpacedColon(tag, at);
     return {hints::LookAlikeColon, at, at + colon.Found.Length, {":"}, {}, colon.Found.Value};
 }
 
@@ -187,12 +189,8 @@ Mend MendNoColon(std::string_view tag, std::string_view key, std::string_view at
     // A key split by a space: "u i" in u i:"text".
     if (key == "u" && tag.substr(next, 2) == "i:")
         return {hints::KeyMisspelt, end, next, {}, tag.substr(begin, next + 1 - begin)};
-    if (tag[next] == '=') return MendEqualsSign(tag, end);
     if (tag[next] == '"') return IsPlainKey(key) ? Mend{hints::MissingColon, end, next, {":"}} : Mend();
-    if (tag[next] != ':') return MendSlipMadeKey(tag, key);
-    std::size_t value = tag.find_first_not_of(' ', next + 1);
-    if (value == std::string_view::npos) return {};
-    return {value > next + 1 ? hints::SpacesAroundColon : hints::SpaceBeforeColon, end, value, {":"}};
+    return tag[next] == '=' || tag[next] == ':' ? MendSpacedColon(tag, end) : MendSlipMadeKey(tag, key);
 }
 
 Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
