@@ -148,11 +148,11 @@ bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, O
     if (!FindEntryBefore(tag, failure, &entry)) return false;
     // The value ends with " KEY:", after something that is not a space.
     std::string_view body = entry.Body;
-    std::size_t space = body.empty() || body.back() != ':' ? std::string_view::npos : body.rfind(' ');
+    std::size_t space = body.ends_with(':') ? body.rfind(' ') : std::string_view::npos;
     if (space == std::string_view::npos) return false;
-    std::string_view next = PlainKeyWithColonAt(body, space + 1);
+    std::string_view next = body.substr(space + 1, body.size() - space - 2);
     std::size_t end = body.find_last_not_of(' ', space);
-    if (next.empty() || next.size() != body.size() - space - 2 || end == std::string_view::npos) return false;
+    if (!IsPlainKey(next) || end == std::string_view::npos) return false;
     std::string_view fromNext = tag.substr(OffsetIn(tag, next));
     platform::RawTagEntry nextEntry;
     platform::Failure ignored;
