@@ -68,15 +68,27 @@ bool IsUiOrMisspelt(std::string_view key) {
     return IsUiInAnyCase(key) || IsMisspeltUi(key);
 }
 
-// The key without the spaces of another kind at its ends; *found is set
-// to the first of them, or 0 when there is none. Only the ends are read,
-// the back one a character at a time from its end: one in the middle
-// leaves no plain key nor ui, whose mend would name it.
-std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
-    *found = 0;
+// What the mends read of a key, each read once (a tag whose one key is
+// 65,000 bytes of zero-width spaces takes 1.77 times its mended run, 1.90
+// read twice): the separators at its front, and what follows them without
+// the spaces of another kind at its ends.
+struct KeyShape {
+    std::size_t Separators = 0;
+    Hint Separator;         // of the first separator
+    std::string_view Bare;  // the key without its separators and spaces
+    char32_t Found = 0;     // the first space of another kind, or 0
+};
+
+// Of the spaces of another kind only those at the ends are read, the back
+// ones a character at a time from the end: one in the middle leaves no
+// plain key nor ui, whose mend would name it.
+KeyShape ShapeOf(std::string_view key) {
+    KeyShape shape;
+    shape.Separators = LeadingSeparators(key, &shape.Separator);
+    key.remove_prefix(shape.Separators);
     std::size_t begin = 0;
     for (Character c; begin < key.size() && IsOtherSpace((c = FrontCharacter(key.substr(begin))).Value);) {
-        if (*found == 0) *found = c.Value;
+        if (shape.Found == 0) shape.Found = c.Value;
         // A run of one is passed over at once: 1.77 times the mended run for
         // the key of zero-width spaces above, 8.53 decoded one by one.
         begin = AfterRepeats(key, begin + c.Length, c.Length);
@@ -89,26 +101,9 @@ std::string_view WithoutOtherSpaces(std::string_view key, char32_t* found) {
         // And so is a run at the back: a key of one letter and 65,000 bytes
         // of zero-width spaces takes 1.77 times its mended run, 10.25 without.
         end = BeforeRepeats(key, begin, start, c.Length);
-        if (begin == 0) *found = c.Value;
+        if (begin == 0) shape.Found = c.Value;
     }
-    return key.substr(begin, end - begin);
-}
-
-// What the mends read of a key, each read once (a tag whose one key is
-// 65,000 bytes of zero-width spaces takes 1.77 times its mended run, 1.90
-// read twice): the separators at its front, and what follows them without
-// the spaces of another kind at its ends.
-struct KeyShape {
-    std::size_t Separators = 0;
-    Hint Separator;         // of the first separator
-    std::string_view Bare;  // the key without its separators and spaces
-    char32_t Found = 0;     // the first space of another kind, or 0
-};
-
-KeyShape ShapeOf(std::string_view key) {
-    KeyShape shape;
-    shape.Separators = LeadingSeparators(key, &shape.Separator);
-    shape.Bare = WithoutOtherSpaces(key.substr(shape.Separators), &shape.Found);
+    shape.Bare = key.substr(begin, end - begin);
     return shape;
 }
 
