@@ -44,23 +44,6 @@ bool AddNamed(std::vector<Mend>* named, const Mend& mend) {
     return true;
 }
 
-// The help line, when it fits whole: what each mistake is, with its
-// particulars, and the tag mended, in backquotes.
-void AppendHelp(TextLine* out, const std::vector<Mend>& named, std::string_view tag) {
-    TextLine help;
-    for (const Mend& mend : named) {
-        if (&mend != &named.front()) Append(&help, "; ");
-        AppendFilled(&help, mend.Kind, [&](TextLine* line, std::string_view place) {
-            if (place == "key") AppendQuotedKey(line, mend.Key);
-            if (place == "char") AppendCodePoint(line, mend.Found);
-        });
-    }
-    Append(&help, ": `");
-    Append(&help, tag);
-    Append(&help, "`");
-    if (!help.Cut) Append(out, View(help));
-}
-
 // Writes tag with the mend made into *out; false, and nothing written,
 // when it does not fit a line.
 bool MakeMend(const Mend& mend, std::string_view tag, std::string* out) {
@@ -98,7 +81,20 @@ void MendTag(const Failure& failure, TextLine* help) {
         fault = FaultOf(current);
     }
     if (fault.Kind != Fault::None || !ShowsAsItIs(current)) return;
-    AppendHelp(help, named, current);
+    // The help line, when it fits whole: what each mistake is, with its
+    // particulars, and the tag mended, in backquotes.
+    TextLine line;
+    for (const Mend& mend : named) {
+        if (&mend != &named.front()) Append(&line, "; ");
+        AppendFilled(&line, mend.Kind, [&](TextLine* filled, std::string_view place) {
+            if (place == "key") AppendQuotedKey(filled, mend.Key);
+            if (place == "char") AppendCodePoint(filled, mend.Found);
+        });
+    }
+    Append(&line, ": `");
+    Append(&line, current);
+    Append(&line, "`");
+    if (!line.Cut) Append(help, View(line));
 }
 
 }  // namespace diagnostics
