@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <poll.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,36 +30,6 @@ bool WriteAll(int fd, std::string_view data, Failure* failure) {
             data.remove_prefix(static_cast<std::size_t>(written));
         } else if (int error = errno; !ShouldRetry(fd, POLLOUT, error)) {
             return Fail(failure, Fault::Write, error);
-        }
-    }
-    return true;
-}
-
-bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure) {
-    if (pieces.size() > MaxPieces) return Fail(failure, Fault::Write, EINVAL);
-    iovec vector[MaxPieces];
-    int count = 0;
-    for (std::string_view piece : pieces) {
-        if (!piece.empty()) vector[count++] = {const_cast<char*>(piece.data()), piece.size()};
-    }
-    iovec* next = vector;
-    while (count > 0) {
-        // One piece goes out by write(2), which costs less than writev(2).
-        ssize_t written = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
-        if (written < 0) {
-            if (int error = errno; !ShouldRetry(fd, POLLOUT, error)) return Fail(failure, Fault::Write, error);
-            continue;
-        }
-        // Drop what was taken: whole pieces, then the front of the next.
-        auto taken = static_cast<std::size_t>(written);
-        while (count > 0 && taken >= next->iov_len) {
-            taken -= next->iov_len;
-            ++next;
-            --count;
-        }
-        if (count > 0) {
-            next->iov_base = static_cast<char*>(next->iov_base) + taken;
-            next->iov_len -= taken;
         }
     }
     return true;

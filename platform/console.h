@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "platform/failure.h"
@@ -18,14 +17,7 @@ inline constexpr int StandardError = 2;
 // (Fault::Write or Fault::Read, with the errno of the call that failed). A
 // descriptor left in non-blocking mode is waited on rather than failed.
 
-// Writes the pieces one after another as one gathered write, so that a
-// line made of pieces goes out in one system call unless the descriptor
-// takes it only in part, retrying on EINTR, EAGAIN and short writes. Takes
-// MaxPieces at most; one piece goes out by write(2).
-inline constexpr std::size_t MaxPieces = 8;
-bool WriteAllPieces(int fd, std::span<const std::string_view> pieces, Failure* failure);
-
-// Writes all of data to fd, as WriteAllPieces does.
+// Writes all of data to fd, retrying on EINTR, EAGAIN and short writes.
 bool WriteAll(int fd, std::string_view data, Failure* failure);
 
 // Reads up to size bytes from fd into buffer, retrying on EINTR and EAGAIN;

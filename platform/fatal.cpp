@@ -26,10 +26,11 @@ std::string_view View(const ErrorDescription& description) {
 }
 
 bool WritePanicLine(std::initializer_list<Piece> pieces) {
-    // What the gathered write takes, and the pieces escaped on a terminal.
-    std::string_view texts[MaxPieces];
-    std::string shown[MaxPieces];
-    if (pieces.size() + 2 > MaxPieces) return false;
+    // The texts of the line, the pieces from outside escaped on a terminal.
+    constexpr std::size_t MostTexts = 8;
+    std::string_view texts[MostTexts];
+    std::string shown[MostTexts];
+    if (pieces.size() + 2 > MostTexts) return false;
     bool fromOutside = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.FromOutside; });
     bool escape = fromOutside && isatty(StandardError) == 1;
     std::size_t count = 0;
@@ -39,8 +40,17 @@ bool WritePanicLine(std::initializer_list<Piece> pieces) {
         ++count;
     }
     texts[count++] = "\n";
+    // Joined on the stack, where every line but one with a long path fits,
+    // so that "out of memory" takes no memory to say.
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) size += texts[i].size();
+    char onStack[512];
+    std::string onHeap(size > sizeof onStack ? size : 0, '\0');
+    char* line = size > sizeof onStack ? onHeap.data() : onStack;
+    char* end = line;
+    for (std::size_t i = 0; i < count; ++i) end += texts[i].copy(end, texts[i].size());
     Failure ignored;
-    return WriteAllPieces(StandardError, {texts, count}, &ignored);
+    return WriteAll(StandardError, {line, size}, &ignored);
 }
 
 }  // namespace platform

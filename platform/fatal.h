@@ -32,7 +32,8 @@ std::string_view View(const ErrorDescription& description);
 // system call, so that runs sharing standard error never mix their lines;
 // on a terminal the pieces from outside are shown escaped, as ShowFront
 // shows them, so that nothing in a typed path acts on it. Takes no memory
-// but to escape them, so that "out of memory" can always be said.
+// but to escape them or for a line of more than 512 bytes, so that "out of
+// memory" can always be said.
 // Returns false when the line could not be written, or there are more than
 // six pieces: then nothing more should be.
 bool WritePanicLine(std::initializer_list<Piece> pieces);

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,21 +31,13 @@ pid_t ReadSlowlyInAChild(const int (&pipe)[2], int collected) {
     return child;
 }
 
-// A non-blocking pipe of one page takes a part of the pieces at each
-// writev, ending anywhere in a piece: what goes out must be each byte
-// once, in order, whatever the piece a write ends in.
-TEST(WriteAllPieces, ResumesAfterAPartialWriteWhereItEnded) {
-    // Bytes that differ along each piece, so that a piece sent again from
-    // its front, or from anywhere but where it stopped, shows.
-    auto counting = [](std::size_t size, int from) {
-        std::string text(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>((from + i) % 251);
-        return text;
-    };
-    const std::vector<std::string> texts = {"a", counting(3000, 1), "", counting(70000, 2), "d", counting(5000, 3)};
-    std::vector<std::string_view> pieces(texts.begin(), texts.end());
-    std::string expected;
-    for (const std::string& text : texts) expected += text;
+// A non-blocking pipe of one page takes a part of the text at each write:
+// what goes out must be each byte once, in order, wherever a write ends.
+TEST(WriteAll, ResumesAfterAPartialWriteWhereItEnded) {
+    // Bytes that differ along the text, so that a part sent again, or from
+    // anywhere but where the write before stopped, shows.
+    std::string expected(80000, '\0');
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>(i % 251);
 
     int through[2];
     ASSERT_EQ(pipe(through), 0);
@@ -61,7 +51,7 @@ TEST(WriteAllPieces, ResumesAfterAPartialWriteWhereItEnded) {
     close(through[0]);
 
     platform::Failure failure;
-    EXPECT_TRUE(platform::WriteAllPieces(through[1], pieces, &failure));
+    EXPECT_TRUE(platform::WriteAll(through[1], expected, &failure));
     close(through[1]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -69,7 +59,7 @@ TEST(WriteAllPieces, ResumesAfterAPartialWriteWhereItEnded) {
     close(collected);
     std::string received = test_support::ReadWholeFile(dir.Path + "/collected");
     EXPECT_EQ(received.size(), expected.size());
-    EXPECT_TRUE(received == expected) << "the bytes differ from the pieces";
+    EXPECT_TRUE(received == expected) << "the bytes differ from the text";
 }
 
 }  // namespace
