@@ -78,53 +78,10 @@ bool MayEndKey(const char* bytes) {
     return ((marks(WordAt(bytes)) | marks(WordAt(bytes + 8))) & BytesOf(0x80)) != 0;
 }
 
-// The bytes that end a run of plain text in a quoted value: the double
-// quote, the backslash, the line feed and every byte above 0x7F.
-constexpr auto ValueStops = [] {
-    std::array<bool, 256> stops{};
-    for (int b = 0; b < 256; ++b) stops[b] = b == '"' || b == '\\' || b == '\n' || b >= 0x80;
-    return stops;
-}();
-
 // The length of the quoted value that starts at quoted[0] (a double quote),
-// closing quote included, or 0 when it is not closed. A backslash takes the
-// byte after it into the value whatever it is. decodesToItself tells whether
-// the body holds no escape, no raw line feed and only valid UTF-8.
-inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
-    // Most values hold nothing but plain ASCII: the first double quote after
-    // the opening one, which memchr finds, closes them (the big struct takes
-    // 0.967 of the time of the byte walk alone). Without a double quote
-    // after the opening one, nothing can close the value.
-    const void* close = std::memchr(quoted.data() + 1, '"', quoted.size() - 1);
-    *decodesToItself = true;
-    if (close == nullptr) return 0;
-    auto end = static_cast<std::size_t>(static_cast<const char*>(close) - quoted.data());
-    const auto* body = reinterpret_cast<const unsigned char*>(quoted.data() + 1);
-    if (std::none_of(body, body + end - 1, [](unsigned char b) { return ValueStops[b]; })) return end + 1;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(quoted.data());
-    for (std::size_t i = 1; i < quoted.size();) {
-        char c = quoted[i];
-        if (!ValueStops[bytes[i]]) {
-            ++i;
-        } else if (c == '"') {
-            return i + 1;
-        } else if (c == '\\' || c == '\n') {
-            *decodesToItself = false;
-            i += c == '\\' ? 2 : 1;
-        } else if (std::size_t length = Utf8ValidLength(quoted.substr(i))) {
-            i += length;
-        } else {
-            *decodesToItself = false;
-            ++i;
-        }
-    }
-    return 0;
-}
-
-// The length of the quoted value that starts at quoted[0], as
-// ScanQuotedValue finds it, without reading the body for anything else: its
-// closing quote is the first double quote after the opening one that an odd
-// run of backslashes does not escape, and memchr finds each.
+// closing quote included, or 0 when it is not closed: the first double
+// quote after the opening one that an odd run of backslashes does not
+// escape, which memchr finds.
 std::size_t FindQuotedValue(std::string_view quoted) {
     const char* const body = quoted.data() + 1;
     const char* const end = quoted.data() + quoted.size();
@@ -136,6 +93,32 @@ std::size_t FindQuotedValue(std::string_view quoted) {
         if ((at - run) % 2 == 0) return static_cast<std::size_t>(at - quoted.data()) + 1;
     }
     return 0;
+}
+
+// The bytes that a body that decodes to itself without a look at them
+// does not hold: the double quote, the backslash, the line feed and every
+// byte above 0x7F.
+constexpr auto ValueStops = [] {
+    std::array<bool, 256> stops{};
+    for (int b = 0; b < 256; ++b) stops[b] = b == '"' || b == '\\' || b == '\n' || b >= 0x80;
+    return stops;
+}();
+
+// The length of the quoted value that starts at quoted[0], as
+// FindQuotedValue finds it; decodesToItself tells whether its body is plain
+// ASCII with no escape and no line feed, which is then taken as it is.
+inline std::size_t ScanQuotedValue(std::string_view quoted, bool* decodesToItself) {
+    // Most values are: the first double quote after the opening one, which
+    // memchr finds, closes them (the big struct takes 0.967 of the time of
+    // a byte walk alone). Any other is decoded in full.
+    const void* close = std::memchr(quoted.data() + 1, '"', quoted.size() - 1);
+    *decodesToItself = true;
+    if (close == nullptr) return 0;
+    auto end = static_cast<std::size_t>(static_cast<const char*>(close) - quoted.data());
+    const auto* body = reinterpret_cast<const unsigned char*>(quoted.data() + 1);
+    if (std::none_of(body, body + end - 1, [](unsigned char b) { return ValueStops[b]; })) return end + 1;
+    *decodesToItself = false;
+    return FindQuotedValue(quoted);
 }
 
 // Decodes the body of an interpreted string literal, appending what it

@@ -37,8 +37,8 @@ std::size_t PassWords(std::string_view text, std::size_t at, Stops stops) {
 struct RawTagEntry {
     std::string_view Key;
     std::string_view Body;
-    // No escape, no raw line feed, valid UTF-8: known only where the body
-    // was read for it, and else false.
+    // Plain ASCII with no escape and no line feed, which decodes to itself:
+    // known only where the body was read for it, and else false.
     bool DecodesToItself = false;
 };
 
