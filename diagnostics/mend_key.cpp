@@ -140,30 +140,63 @@ Mend MendKey(std::string_view tag, const RawTagEntry& entry, const KeyShape& sha
     return {};
 }
 
+bool IsAlphanumeric(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether any of the sixteen bytes at bytes is an ASCII letter or digit.
+// Sixteen bytes above 0x7F, of characters of more than a byte, are told at
+// once. Else a byte below 0x80 and between two bounds sets the top bit of
+// both differences below, which neither carry nor borrow across bytes; the
+// two cases of a letter are told at once, as setting 0x20 makes each the
+// lower one.
+bool HoldsAlphanumeric(const char* bytes) {
+    using platform::BytesOf;
+    std::uint64_t first = platform::WordAt(bytes);
+    std::uint64_t second = platform::WordAt(bytes + 8);
+    if ((first & second & BytesOf(0x80)) == BytesOf(0x80)) return false;
+    auto between = [](std::uint64_t x, unsigned char low, unsigned char high) {
+        std::uint64_t ascii = x & BytesOf(0x7F);
+        return (BytesOf(127 + high) - ascii) & ~x & (ascii + BytesOf(127 - low));
+    };
+    auto holds = [&](std::uint64_t w) {
+        return between(w | BytesOf(0x20), 'a' - 1, 'z' + 1) | between(w, '0' - 1, '9' + 1);
+    };
+    return ((holds(first) | holds(second)) & BytesOf(0x80)) != 0;
+}
+
+// How many bytes at the front of s are not ASCII letters or digits. They
+// are read as bytes, whatever their characters, as no character of more
+// than a byte holds an ASCII one, sixteen at a time; sixteen that repeat
+// the sixteen before them, as in a run of one character or two in turn,
+// hold none either. A key of 65,000 bytes of two combining marks in turn
+// takes 1.64 times its mended run, 11.70 read a character at a time.
+std::size_t LeadingOthers(std::string_view s) {
+    auto stops = [&](const char* bytes) {
+        using platform::WordAt;
+        bool repeats =
+            bytes - s.data() >= 16 && WordAt(bytes) == WordAt(bytes - 16) && WordAt(bytes + 8) == WordAt(bytes - 8);
+        return !repeats && HoldsAlphanumeric(bytes);
+    };
+    for (std::size_t at = 0;;) {
+        at = platform::PassWords<16>(s, at, stops);
+        std::size_t stop = std::min(s.size(), at + 16);
+        while (at < stop && !IsAlphanumeric(s[at])) ++at;
+        if (at < stop || at == s.size()) return at;
+    }
+}
+
 // Whether the key, without all but ASCII letters and digits at its ends,
 // is ui or ui misspelt: a key that a mistake made of ui, mended or not.
 bool LooksLikeUi(std::string_view key) {
-    auto isAlphanumeric = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    };
-    // A run of one character is passed over at once: a tag whose one key
-    // is 32,500 combining marks takes 1.64 times its mended run, 7.97 a
-    // byte at a time.
-    auto pastOthers = [&](std::string_view s) {
-        while (!s.empty() && !isAlphanumeric(s.front())) {
-            std::size_t length = FrontCharacter(s).Length;
-            s.remove_prefix(s.size() > length && s[length] == s[0] ? AfterRepeats(s, length, length) : length);
-        }
-        return s;
-    };
-    key = pastOthers(key);
+    key.remove_prefix(LeadingOthers(key));
     // ui misspelt takes three bytes at most, which only bytes that are
-    // neither letters nor digits may follow: they are read from the front,
-    // their runs at once (a key of a letter and 65,000 commas takes 1.59
-    // times its mended run, 3.43 read from the back a byte at a time).
-    if (key.size() > 3 && !pastOthers(key.substr(3)).empty()) return false;
+    // neither letters nor digits may follow: they are read from the front
+    // (a key of a letter and 65,000 commas takes 1.58 times its mended run,
+    // 3.43 read from the back a byte at a time).
+    if (key.size() > 3 && LeadingOthers(key.substr(3)) < key.size() - 3) return false;
     key = key.substr(0, 3);
-    while (!key.empty() && !isAlphanumeric(key.back())) key.remove_suffix(1);
+    while (!key.empty() && !IsAlphanumeric(key.back())) key.remove_suffix(1);
     return IsUiOrMisspelt(key);
 }
 
@@ -239,7 +272,7 @@ Mend MendMissingUi(std::string_view tag) {
         // Separators and spaces are neither letters nor digits: LooksLikeUi
         // finds the same in the bare key, already past them (1.68 and 1.77
         // times the mended runs of the keys of commas and of zero-width
-        // spaces, 1.85 and 1.90 from the key's front).
+        // spaces, 1.80 and 1.92 from the key's front).
         if ((!candidate && LooksLikeUi(shape.Bare)) || (holdsUi && !inside) || candidates > 1) return {};
         if (!first) first = MendKey(tag, entry, shape, false);
         if (!first) first = inside;

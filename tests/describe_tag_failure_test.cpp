@@ -269,6 +269,39 @@ TEST(DescribeTagFailure, MendsTheTagOnlyWhereTheMistakeIsSure) {
     });
 }
 
+// A key whose letters and digits are ui, or ui misspelt, behind and after
+// bytes that are none (ASCII, of characters of two and of three bytes,
+// mixed) is taken for ui made by a mistake of no rule, and gets no hint;
+// with one more letter or digit before them, far from them, the tag gets a
+// ui entry. Each stands at every place of the sixteen bytes read at once.
+TEST(DescribeTagFailure, FindsTheLettersOfAKeyBehindAnyOtherBytes) {
+    const std::vector<std::string> fillers = {"!", "#~", "\u00e9", "\u4e00", "!\u00e9\u4e00~"};
+    auto repeated = [](const std::string& filler, std::size_t size) {
+        std::string text;
+        while (text.size() < size) text += filler;
+        return text;
+    };
+    std::vector<Hinted> cases;
+    for (const std::string& filler : fillers) {
+        for (std::size_t length : {0, 1, 2, 7, 14, 15, 16, 17, 31, 32, 33, 40}) {
+            for (std::size_t after : {0, 1, 17}) {
+                std::string before = repeated(filler, length);
+                std::string behind = repeated(filler, after);
+                // Alone, they are a key of their own.
+                if (before.empty() && behind.empty()) continue;
+                for (std::string letters : {"ui", "UI", "u9"}) {
+                    cases.push_back({"A int `" + before + letters + behind + ":\"v\"`", "", ""});
+                }
+                for (std::string first : {"a", "z", "A", "Z", "0", "9"}) {
+                    std::string tag = before + first + repeated(filler, 17) + "ui" + behind + ":\"v\"";
+                    cases.push_back({"A int `" + tag + "`", "add a ui entry: `" + tag + " ui:\"text\"`", "[]\n"});
+                }
+            }
+        }
+    }
+    ExpectHints(cases);
+}
+
 TEST(DescribeTagFailure, MendsAtMostSixteenMistakesOfAtMostThreeKinds) {
     // ui:"x" and then count entries, each after a tab: as many mends.
     auto afterTabs = [](int count, const std::string& separator) {
