@@ -258,17 +258,13 @@ Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t l
             left.Bytes + caret.Bytes + right.Bytes};
 }
 
-// Whether [at, at + length) holds any of the bytes [begin, end).
-bool Overlaps(std::size_t at, std::size_t length, std::size_t begin, std::size_t end) {
-    return at < end && begin < at + length;
-}
-
 // The marker for one shown character: a caret where the fault is, tildes
 // under the rest of the marked bytes, spaces elsewhere. Returns whether the
-// character is marked.
+// character is marked: whether its bytes hold any of the marked ones.
 bool AppendMark(std::string* marker, const MarkedLine& marked, std::size_t at, const ShownCharacter& shown) {
-    bool isCaret = Overlaps(at, shown.Length, marked.Caret, marked.Caret + 1);
-    bool isMarked = isCaret || Overlaps(at, shown.Length, marked.MarkBegin, marked.MarkEnd);
+    std::size_t end = at + shown.Length;
+    bool isCaret = at <= marked.Caret && marked.Caret < end;
+    bool isMarked = isCaret || (at < marked.MarkEnd && marked.MarkBegin < end);
     marker->append(shown.Columns, isMarked ? '~' : ' ');
     if (isCaret && shown.Columns != 0) (*marker)[marker->size() - shown.Columns] = '^';
     return isMarked;
@@ -291,13 +287,11 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
 
     Stretch caret = CaretCharacter(marked);
     Stretch head{0, 0, 0, 0};
-    // The whole line, when it fits with the caret past its end; no character
+    // The window reaches both ends of a line that fits whole; no character
     // is shown in fewer bytes than it takes, so a longer line does not.
     Stretch window{0, 0, 0, 0};
-    if (line.size() <= room.Bytes) {
-        window = Prefix(marked, 0, line.size(), {room.Columns - (caret.Begin == line.size() ? 1 : 0), room.Bytes});
-    }
-    if (window.End < line.size()) {
+    if (line.size() <= room.Bytes) window = WindowAround(marked, caret, 0, room);
+    if (window.Begin > 0 || window.End < line.size()) {
         head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
         window = WindowAround(marked, caret, head.End, Less(room, head));
     }
