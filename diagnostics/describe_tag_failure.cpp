@@ -168,15 +168,6 @@ void Explain(TextLine* out, const Failure& failure, const FaultRow& row, NotesGi
     if (lastSpace != std::string::npos) out->Bytes.resize(lastSpace);
 }
 
-void MarkAsTheRowSays(const Failure& failure, Marks marked, Diagnostic* where) {
-    switch (marked) {
-        case Marks::None: return;
-        case Marks::At: return Mark(where, failure.At, failure.At);
-        case Marks::KeyThroughAt: return Mark(where, failure.At, failure.Key.empty() ? failure.At : failure.Key);
-        case Marks::WholeTag: return Mark(where, failure.At.substr(0, 1), failure.At);
-    }
-}
-
 // A fault that follows a value left open, as in ui:"text json:"x", is told
 // where that value's closing quote belongs, and marked from its key there,
 // without the notes of the fault's row.
@@ -196,8 +187,13 @@ bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
 void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* where) {
     if (DescribeValueLeftOpen(failure, where)) return;
     FaultRow row = RowOf(failure.Kind);
-    MarkAsTheRowSays(failure, row.Marked, where);
     Explain(&where->Explanation, failure, row, given);
+    switch (row.Marked) {
+        case Marks::None: return;
+        case Marks::At: return Mark(where, failure.At, failure.At);
+        case Marks::KeyThroughAt: return Mark(where, failure.At, failure.Key.empty() ? failure.At : failure.Key);
+        case Marks::WholeTag: return Mark(where, failure.At.substr(0, 1), failure.At);
+    }
 }
 
 void GiveTagNotes(const Failure& failure, NotesGiven* given) {
