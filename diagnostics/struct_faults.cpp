@@ -24,50 +24,29 @@ constexpr std::size_t MostShown = 21;
 // How many lines a fault's list keeps; the rest are counted.
 constexpr std::size_t MostListed = 256;
 
-// The notes on the struct, each a line of its own.
-enum class StructNote : unsigned char {
-    NotShown,
-    NotShownAtLeast,
-    TakenFrom,
-    DeclaredAfter,
-    SameFaultAndHelp,
-    SameFault,
-    NoneHasUi,
-    NotClosed,
-    CheckEndsAtReadFailure,
-    CheckEndsAtLongLine,
+// The words of a note on the struct, a line of its own, for a count of one
+// and for any other, with {count} a number of lines, {error} the system's
+// words for a failed read, {name} the struct's name and {line} a line of the
+// file; a note whose words do not change with the count has them once.
+struct NoteWords {
+    std::string_view One;
+    std::string_view More = One;
 };
 
-// The words of a note, with {count} a number of lines, {error} the
-// system's words for a failed read, {name} the struct's name and {line} a
-// line of the file; a note that counts has its words for one and for more.
-// One case a note, and no default.
-std::string_view NoteText(StructNote note, std::uint64_t count) {
-    bool one = count == 1;
-    switch (note) {
-        case StructNote::NotShown:
-            return one ? "1 more faulty line in this struct is not shown"
-                       : "{count} more faulty lines in this struct are not shown";
-        case StructNote::NotShownAtLeast:
-            return one ? "at least 1 more faulty line in this struct is not shown"
-                       : "at least {count} more faulty lines in this struct are not shown";
-        case StructNote::TakenFrom:
-            return R"(the struct was taken from this line, the first that holds {name}, "type" and "struct": {line})";
-        case StructNote::DeclaredAfter: return "; `{line}` at line {count} comes after it";
-        case StructNote::SameFaultAndHelp:
-            return one ? "1 more line has the same fault, with the same help:"
-                       : "{count} more lines have the same fault, with the same help:";
-        case StructNote::SameFault:
-            return one ? "1 more line has the same fault:" : "{count} more lines have the same fault:";
-        case StructNote::NoneHasUi: return "none of the {count} tagged fields of this struct has a ui entry";
-        case StructNote::NotClosed: return "the file ends before the struct is closed";
-        case StructNote::CheckEndsAtReadFailure:
-            return "reading stopped ({error}), so the struct's later lines are not checked";
-        case StructNote::CheckEndsAtLongLine:
-            return "this line is too long to read, so the struct's later lines are not checked";
-    }
-    return "";
-}
+constexpr NoteWords NotShown{"1 more faulty line in this struct is not shown",
+                             "{count} more faulty lines in this struct are not shown"};
+constexpr NoteWords NotShownAtLeast{"at least 1 more faulty line in this struct is not shown",
+                                    "at least {count} more faulty lines in this struct are not shown"};
+constexpr NoteWords TakenFrom{
+    R"(the struct was taken from this line, the first that holds {name}, "type" and "struct": {line})"};
+constexpr NoteWords DeclaredAfter{"; `{line}` at line {count} comes after it"};
+constexpr NoteWords SameFaultAndHelp{"1 more line has the same fault, with the same help:",
+                                     "{count} more lines have the same fault, with the same help:"};
+constexpr NoteWords SameFaultOnly{"1 more line has the same fault:", "{count} more lines have the same fault:"};
+constexpr NoteWords NoneHasUi{"none of the {count} tagged fields of this struct has a ui entry"};
+constexpr NoteWords NotClosed{"the file ends before the struct is closed"};
+constexpr NoteWords CheckEndsAtReadFailure{"reading stopped ({error}), so the struct's later lines are not checked"};
+constexpr NoteWords CheckEndsAtLongLine{"this line is too long to read, so the struct's later lines are not checked"};
 
 // The particulars of a note, those that it has.
 struct NoteFacts {
@@ -77,8 +56,8 @@ struct NoteFacts {
     std::string_view Line = {};
 };
 
-void AppendNote(TextLine* text, StructNote note, const NoteFacts& facts) {
-    AppendFilled(text, NoteText(note, facts.Count), [&](TextLine* out, std::string_view name) {
+void AppendNote(TextLine* text, const NoteWords& note, const NoteFacts& facts) {
+    AppendFilled(text, facts.Count == 1 ? note.One : note.More, [&](TextLine* out, std::string_view name) {
         if (name == "count") AppendNumber(out, facts.Count);
         if (name == "error") Append(out, View(platform::DescribeError(facts.Errno)));
         if (name == "name") AppendQuotedKey(out, facts.Name);
@@ -93,7 +72,8 @@ void Emit(StructFaults* faults, Report&& report) {
     faults->Silenced = !WriteReport(report);
 }
 
-void EmitNote(StructFaults* faults, std::optional<std::uint64_t> line, StructNote note, const NoteFacts& facts = {}) {
+void EmitNote(StructFaults* faults, std::optional<std::uint64_t> line, const NoteWords& note,
+              const NoteFacts& facts = {}) {
     TextLine text;
     AppendNote(&text, note, facts);
     Emit(faults, LayOutNote(faults->Path, line, View(text)));
@@ -123,7 +103,7 @@ void EmitLists(StructFaults* faults) {
         std::uint64_t count = same.Listed.size() + same.NotListed;
         if (count == 0) continue;
         TextLine text;
-        AppendNote(&text, same.Help.empty() ? StructNote::SameFault : StructNote::SameFaultAndHelp, {.Count = count});
+        AppendNote(&text, same.Help.empty() ? SameFaultOnly : SameFaultAndHelp, {.Count = count});
         Report report = LayOutNote(faults->Path, same.Line, View(text));
         constexpr std::size_t CountRoom = 64;  // for the line that counts the rest
         std::uint64_t left = count;
@@ -195,15 +175,15 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
 void EndStructFaults(StructFaults* faults, Next end, std::uint64_t number, const Failure& failure) {
     EmitLists(faults);
     if (end != Next::Failed && faults->WithoutUi > 1) {
-        EmitNote(faults, std::nullopt, StructNote::NoneHasUi, {.Count = *faults->WithoutUi});
+        EmitNote(faults, std::nullopt, NoneHasUi, {.Count = *faults->WithoutUi});
     }
-    if (end == Next::End) EmitNote(faults, std::nullopt, StructNote::NotClosed);
+    if (end == Next::End) EmitNote(faults, std::nullopt, NotClosed);
     if (end == Next::Failed && failure.Kind == Fault::LineTooLong) {
-        EmitNote(faults, number, StructNote::CheckEndsAtLongLine);
+        EmitNote(faults, number, CheckEndsAtLongLine);
     } else if (end == Next::Failed) {
-        EmitNote(faults, std::nullopt, StructNote::CheckEndsAtReadFailure, {.Errno = failure.Errno});
+        EmitNote(faults, std::nullopt, CheckEndsAtReadFailure, {.Errno = failure.Errno});
     }
-    StructNote notShown = end == Next::Failed ? StructNote::NotShownAtLeast : StructNote::NotShown;
+    const NoteWords& notShown = end == Next::Failed ? NotShownAtLeast : NotShown;
     if (faults->NotShown > 0) EmitNote(faults, std::nullopt, notShown, {.Count = faults->NotShown});
 }
 
@@ -211,9 +191,8 @@ void FinishStructFaults(StructFaults* faults, const std::optional<Header>& decla
     if (!faults->From) return;
     const Header& from = *faults->From;
     TextLine text;
-    AppendNote(&text, StructNote::TakenFrom, {.Name = from.StructName, .Line = from.Text});
-    if (declaration)
-        AppendNote(&text, StructNote::DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
+    AppendNote(&text, TakenFrom, {.Name = from.StructName, .Line = from.Text});
+    if (declaration) AppendNote(&text, DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
     faults->From.reset();  // from here on, the reports are written
     Emit(faults, LayOutNote(faults->Path, from.Line, View(text)));
     for (std::string& bytes : faults->Held) Emit(faults, Report{std::move(bytes)});
