@@ -35,11 +35,8 @@ bool WriteReport(const Report& report) {
 bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces) {
     if (report->Bytes.size() + LineSize(pieces) > Report::Capacity) return false;
     for (const platform::Piece& piece : pieces) {
-        if (!piece.FromOutside) {
-            report->Bytes.append(piece.Text);
-        } else {
-            platform::AppendShown(&report->Bytes, piece.Text);
-        }
+        std::string shown;
+        report->Bytes.append(platform::ShownIf(piece.FromOutside, piece.Text, &shown));
     }
     report->Bytes.push_back('\n');
     return true;
