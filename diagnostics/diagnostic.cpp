@@ -8,18 +8,11 @@
 
 namespace diagnostics {
 
-std::string_view View(const TextLine& line) {
-    return line.Bytes;
-}
-
 void Append(TextLine* line, std::string_view text) {
     std::size_t room = TextLine::Capacity - line->Bytes.size();
     if (text.size() > room) {
         // Cut before the character that the first byte left out belongs to.
-        for (int back = 0; back < 3 && room > 0 && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80; ++back) {
-            --room;
-        }
-        text = text.substr(0, room);
+        text = text.substr(0, platform::CharacterStart(text, room));
         line->Cut = true;
     }
     line->Bytes.append(text);

@@ -16,7 +16,9 @@ struct TextLine {
     bool Cut = false;
 };
 
-std::string_view View(const TextLine& line);
+inline std::string_view View(const TextLine& line) {
+    return line.Bytes;
+}
 
 // Appends text as it is: text that comes from the tool, not from the file.
 void Append(TextLine* line, std::string_view text);
