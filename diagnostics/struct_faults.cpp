@@ -193,8 +193,9 @@ void FinishStructFaults(StructFaults* faults, const std::optional<Header>& decla
     TextLine text;
     AppendNote(&text, TakenFrom, {.Name = from.StructName, .Line = from.Text});
     if (declaration) AppendNote(&text, DeclaredAfter, {.Count = declaration->Line, .Line = declaration->Text});
+    Report note = LayOutNote(faults->Path, from.Line, View(text));
     faults->From.reset();  // from here on, the reports are written
-    Emit(faults, LayOutNote(faults->Path, from.Line, View(text)));
+    Emit(faults, std::move(note));
     for (std::string& bytes : faults->Held) Emit(faults, Report{std::move(bytes)});
 }
 
