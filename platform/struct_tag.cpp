@@ -68,14 +68,18 @@ constexpr auto KeyBytes = [] {
 }();
 
 // Whether the sixteen bytes at bytes may hold one that a key cannot: a space
-// or a control byte, a colon, a double quote or DEL; those above 0x7F pass.
+// or a control byte, a colon, a double quote or DEL; those above 0x7F pass,
+// sixteen of them at once.
 bool MayEndKey(const char* bytes) {
+    std::uint64_t first = WordAt(bytes);
+    std::uint64_t second = WordAt(bytes + 8);
+    if ((first & second & BytesOf(0x80)) == BytesOf(0x80)) return false;
     auto marks = [](std::uint64_t w) {
         return ((w - BytesOf(0x21)) | ((w ^ BytesOf(':')) - BytesOf(1)) | ((w ^ BytesOf('"')) - BytesOf(1)) |
                 ((w ^ BytesOf(0x7F)) - BytesOf(1))) &
                ~w;
     };
-    return ((marks(WordAt(bytes)) | marks(WordAt(bytes + 8))) & BytesOf(0x80)) != 0;
+    return ((marks(first) | marks(second)) & BytesOf(0x80)) != 0;
 }
 
 // The length of the quoted value that starts at quoted[0] (a double quote),
@@ -175,7 +179,7 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
     const char* keyEnd = at;
     auto isKeyByte = [](char b) { return KeyBytes[static_cast<unsigned char>(b)]; };
     // Only the walks of the mends pass over a long key 16 bytes at a time,
-    // past its first 16: a tag of one long key takes 1.46 times its mended
+    // past its first 16: a tag of one long key takes 1.50 times its mended
     // run, 2.03 without.
     const char* front = ReadsBody ? end : at + std::min<std::ptrdiff_t>(16, end - at);
     while (keyEnd != front && isKeyByte(*keyEnd)) ++keyEnd;
