@@ -46,9 +46,9 @@ std::size_t AfterRepeats(std::string_view text, std::size_t at, std::size_t leng
 // that ends after it starts, no further back than from.
 std::size_t BeforeRepeats(std::string_view text, std::size_t from, std::size_t at, std::size_t length);
 
-// Where the first byte at or after from in text stands that may start a
-// quote of any kind: the double quote, or the first byte of a quote-like
-// character in UTF-8; the text's size where none does.
+// Where the first quote of any kind at or after from in text starts: the
+// double quote, or a quote-like character in UTF-8; the text's size where
+// none does.
 std::size_t NextQuoteStart(std::string_view text, std::size_t from);
 
 // The first character of text from from on for which test(offset,
