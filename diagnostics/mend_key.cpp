@@ -146,40 +146,33 @@ bool IsAlphanumeric(char c) {
 
 // Whether any of the sixteen bytes at bytes is an ASCII letter or digit.
 // Sixteen bytes above 0x7F, of characters of more than a byte, are told at
-// once. Else a byte below 0x80 and between two bounds sets the top bit of
-// both differences below, which neither carry nor borrow across bytes; the
-// two cases of a letter are told at once, as setting 0x20 makes each the
-// lower one.
+// once. Else each byte, its top bit cleared, is added to 0x80 less a bound,
+// which sets its top bit where it is at least the bound and carries into no
+// other byte; setting 0x20 makes each letter the lower case one.
 bool HoldsAlphanumeric(const char* bytes) {
     using platform::BytesOf;
     std::uint64_t first = platform::WordAt(bytes);
     std::uint64_t second = platform::WordAt(bytes + 8);
     if ((first & second & BytesOf(0x80)) == BytesOf(0x80)) return false;
-    auto between = [](std::uint64_t x, unsigned char low, unsigned char high) {
-        std::uint64_t ascii = x & BytesOf(0x7F);
-        return (BytesOf(127 + high) - ascii) & ~x & (ascii + BytesOf(127 - low));
-    };
+    auto atLeast = [](std::uint64_t ascii, unsigned char bound) { return ascii + BytesOf(0x80 - bound); };
     auto holds = [&](std::uint64_t w) {
-        return between(w | BytesOf(0x20), 'a' - 1, 'z' + 1) | between(w, '0' - 1, '9' + 1);
+        std::uint64_t ascii = w & BytesOf(0x7F);
+        std::uint64_t lower = ascii | BytesOf(0x20);
+        std::uint64_t letters = atLeast(lower, 'a') & ~atLeast(lower, 'z' + 1);
+        std::uint64_t digits = atLeast(ascii, '0') & ~atLeast(ascii, '9' + 1);
+        return (letters | digits) & ~w;
     };
     return ((holds(first) | holds(second)) & BytesOf(0x80)) != 0;
 }
 
 // How many bytes at the front of s are not ASCII letters or digits. They
 // are read as bytes, whatever their characters, as no character of more
-// than a byte holds an ASCII one, sixteen at a time; sixteen that repeat
-// the sixteen before them, as in a run of one character or two in turn,
-// hold none either. A key of 65,000 bytes of two combining marks in turn
-// takes 1.64 times its mended run, 11.70 read a character at a time.
+// than a byte holds an ASCII one, sixteen at a time: a key of 65,000 bytes
+// of two combining marks in turn takes 1.32 times its mended run, 11.70
+// read a character at a time.
 std::size_t LeadingOthers(std::string_view s) {
-    auto stops = [&](const char* bytes) {
-        using platform::WordAt;
-        bool repeats =
-            bytes - s.data() >= 16 && WordAt(bytes) == WordAt(bytes - 16) && WordAt(bytes + 8) == WordAt(bytes - 8);
-        return !repeats && HoldsAlphanumeric(bytes);
-    };
     for (std::size_t at = 0;;) {
-        at = platform::PassWords<16>(s, at, stops);
+        at = platform::PassWords<16>(s, at, [](const char* bytes) { return HoldsAlphanumeric(bytes); });
         std::size_t stop = std::min(s.size(), at + 16);
         while (at < stop && !IsAlphanumeric(s[at])) ++at;
         if (at < stop || at == s.size()) return at;
@@ -192,7 +185,7 @@ bool LooksLikeUi(std::string_view key) {
     key.remove_prefix(LeadingOthers(key));
     // ui misspelt takes three bytes at most, which only bytes that are
     // neither letters nor digits may follow: they are read from the front
-    // (a key of a letter and 65,000 commas takes 1.58 times its mended run,
+    // (a key of a letter and 65,000 commas takes 1.93 times its mended run,
     // 3.43 read from the back a byte at a time).
     if (key.size() > 3 && LeadingOthers(key.substr(3)) < key.size() - 3) return false;
     key = key.substr(0, 3);
