@@ -60,21 +60,22 @@ void AppendWithValidUtf8(std::string* out, std::string_view s) {
 
 namespace {
 
-bool InRanges(std::span<const CodePointRange> ranges, char32_t c) {
+// The range that holds c, or a plain one: shown as itself, in one column.
+ShownRange RangeOf(char32_t c) {
+    std::span<const ShownRange> ranges = ShownRanges();
     auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
-                                  [](char32_t value, const CodePointRange& range) { return value < range.First; });
-    return after != ranges.begin() && c <= after[-1].Last;
+                                  [](char32_t value, const ShownRange& range) { return value < range.First; });
+    return after != ranges.begin() && c <= after[-1].Last ? after[-1] : ShownRange{c, c, 1, false};
 }
 
 }  // namespace
 
 bool MustBeShownEscaped(char32_t c) {
-    return InRanges(EscapedRanges(), c);
+    return RangeOf(c).Escaped;
 }
 
 int ColumnWidth(char32_t c) {
-    if (InRanges(ZeroWidthRanges(), c)) return 0;
-    return InRanges(WideRanges(), c) ? 2 : 1;
+    return RangeOf(c).Columns;
 }
 
 bool IsWhiteSpace(char32_t c) {
@@ -129,12 +130,13 @@ ShownCharacter ShowFront(std::string_view text) {
     }
     std::size_t length = lead < 0x80 ? 0 : Utf8ValidLength(text);
     if (length == 0) return ShowEscaped(text);
-    char32_t c = DecodeUtf8(text.substr(0, length));
-    if (MustBeShownEscaped(c)) return ShowEscaped(text);
+    // One search of the table tells both.
+    ShownRange range = RangeOf(DecodeUtf8(text.substr(0, length)));
+    if (range.Escaped) return ShowEscaped(text);
     shown.Length = length;
     std::memcpy(shown.Text, text.data(), length);
     shown.TextSize = length;
-    shown.Columns = static_cast<std::size_t>(ColumnWidth(c));
+    shown.Columns = range.Columns;
     return shown;
 }
 

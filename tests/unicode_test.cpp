@@ -210,16 +210,20 @@ TEST(UnicodeTables, EscapeTheCharactersThatAreNotGraphicAndTellTheWidthOfTheRest
     }
 }
 
-TEST(UnicodeTables, HoldSortedRangesThatNeitherOverlapNorTouch) {
+TEST(UnicodeTables, HoldSortedRangesThatNeitherOverlapNorTouchOneOfTheirClass) {
     EXPECT_STRNE(platform::UnicodeVersion, "");
-    for (auto ranges : {platform::EscapedRanges(), platform::ZeroWidthRanges(), platform::WideRanges()}) {
-        ASSERT_FALSE(ranges.empty());
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            EXPECT_LE(ranges[i].First, ranges[i].Last) << i;
-            EXPECT_LE(ranges[i].Last, 0x10FFFFu) << i;
-            if (i > 0) {
-                EXPECT_GT(ranges[i].First, ranges[i - 1].Last + 1) << i;
-            }
+    std::span<const platform::ShownRange> ranges = platform::ShownRanges();
+    ASSERT_FALSE(ranges.empty());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        EXPECT_LE(ranges[i].First, ranges[i].Last) << i;
+        EXPECT_LE(ranges[i].Last, 0x10FFFFu) << i;
+        EXPECT_LE(ranges[i].Columns, 2) << i;
+        // A plain one, shown as itself in one column, is no range's.
+        EXPECT_TRUE(ranges[i].Escaped || ranges[i].Columns != 1) << i;
+        if (i > 0) {
+            const platform::ShownRange& before = ranges[i - 1];
+            bool sameClass = before.Columns == ranges[i].Columns && before.Escaped == ranges[i].Escaped;
+            EXPECT_GT(ranges[i].First, before.Last + (sameClass ? 1 : 0)) << i;
         }
     }
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes platform/unicode_tables.cpp, the tables behind MustBeShownEscaped
+"""Writes platform/unicode_tables.cpp, the table behind MustBeShownEscaped
 and ColumnWidth, from the Unicode Character Database files of Debian's
 unicode-data package.
 
@@ -76,17 +76,6 @@ def version(path):
     return match.group(1)
 
 
-def ranges(code_points):
-    """Sorted code points merged into (first, last) ranges."""
-    merged = []
-    for c in sorted(code_points):
-        if merged and merged[-1][1] + 1 == c:
-            merged[-1][1] = c
-        else:
-            merged.append([c, c])
-    return merged
-
-
 def tables(data_dir):
     path = {name: os.path.join(data_dir, name) for name in DATA_FILES}
     versions = {version(path[name]) for name in DATA_FILES[1:]}
@@ -111,16 +100,28 @@ def tables(data_dir):
     # A mark takes no column even where the wide blocks hold it.
     wide -= zero_width
 
-    return versions.pop(), [
-        ("EscapedRanges", "Not graphic (Cc Cf Cs Co Cn Zl Zp, Zs but U+0020) or Default_Ignorable_Code_Point", escaped),
-        ("ZeroWidthRanges", "Mn, Me, and the Hangul medial vowels and final consonants", zero_width),
-        ("WideRanges", "East_Asian_Width W or F, less the zero-width ones", wide),
-    ]
+    # Each code point's class: how many columns it takes, and whether it is
+    # escaped; the plain ones, one column and shown as they are, are left out.
+    classes = {}
+    for c in escaped | zero_width | wide:
+        classes[c] = (0 if c in zero_width else 2 if c in wide else 1, c in escaped)
+    return versions.pop(), classes
 
 
-def source(unicode_version, named_tables):
+def class_ranges(classes):
+    """Sorted code points of one class each merged into (first, last, class) ranges."""
+    merged = []
+    for c in sorted(classes):
+        if merged and merged[-1][1] + 1 == c and merged[-1][2] == classes[c]:
+            merged[-1][1] = c
+        else:
+            merged.append([c, c, classes[c]])
+    return merged
+
+
+def source(unicode_version, classes):
     out = [
-        f"// Unicode {unicode_version}: the tables of platform/unicode_tables.h, written by",
+        f"// Unicode {unicode_version}: the table of platform/unicode_tables.h, written by",
         "// tools/generate_unicode_tables.py from UnicodeData.txt, EastAsianWidth.txt",
         "// and DerivedCoreProperties.txt. Do not edit: run the script again.",
         "",
@@ -134,26 +135,27 @@ def source(unicode_version, named_tables):
         "// clang-format off",
         "",
     ]
-    for name, description, code_points in named_tables:
-        out.append(f"// {description}.")
-        out.append(f"constexpr CodePointRange {name}Data[] = {{")
-        row = ""
-        for first, last in ranges(code_points):
-            entry = f"{{0x{first:04X}, 0x{last:04X}}},"
-            if len(row) + 1 + len(entry) > 116:
-                out.append(row)
-                row = ""
-            row = f"{row} {entry}" if row else f"    {entry}"
-        if row:
+    out.append("// The characters that are not graphic (Cc Cf Cs Co Cn Zl Zp, Zs but U+0020) or")
+    out.append("// Default_Ignorable_Code_Point are escaped; Mn, Me and the Hangul medial vowels")
+    out.append("// and final consonants take no column, and East_Asian_Width W or F, less those,")
+    out.append("// two.")
+    out.append("constexpr ShownRange ShownRangesData[] = {")
+    row = ""
+    for first, last, (columns, escaped) in class_ranges(classes):
+        entry = f"{{0x{first:04X}, 0x{last:04X}, {columns}, {'true' if escaped else 'false'}}},"
+        if len(row) + 1 + len(entry) > 116:
             out.append(row)
-        out.append("};")
-        out.append("")
+            row = ""
+        row = f"{row} {entry}" if row else f"    {entry}"
+    if row:
+        out.append(row)
+    out.append("};")
+    out.append("")
     out += ["// clang-format on", "", "}  // namespace", "", f'const char UnicodeVersion[] = "{unicode_version}";', ""]
-    for name, _, _ in named_tables:
-        out.append(f"std::span<const CodePointRange> {name}() {{")
-        out.append(f"    return {name}Data;")
-        out.append("}")
-        out.append("")
+    out.append("std::span<const ShownRange> ShownRanges() {")
+    out.append("    return ShownRangesData;")
+    out.append("}")
+    out.append("")
     out.append("}  // namespace platform")
     return "\n".join(out) + "\n"
 
