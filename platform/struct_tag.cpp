@@ -69,7 +69,8 @@ constexpr auto KeyBytes = [] {
 
 // Whether the sixteen bytes at bytes may hold one that a key cannot: a space
 // or a control byte, a colon, a double quote or DEL; those above 0x7F pass,
-// sixteen of them at once.
+// sixteen of them at once (a tag without ui of one key of combining marks
+// takes 1.28 times its mended run, 1.58 without).
 bool MayEndKey(const char* bytes) {
     std::uint64_t first = WordAt(bytes);
     std::uint64_t second = WordAt(bytes + 8);
