@@ -35,8 +35,12 @@ bool WriteReport(const Report& report) {
 bool PutLine(Report* report, std::initializer_list<platform::Piece> pieces) {
     if (report->Bytes.size() + LineSize(pieces) > Report::Capacity) return false;
     for (const platform::Piece& piece : pieces) {
-        std::string shown;
-        report->Bytes.append(platform::ShownIf(piece.FromOutside, piece.Text, &shown));
+        // Shown straight into the report, not into a copy of their own.
+        if (piece.FromOutside) {
+            platform::AppendShown(&report->Bytes, piece.Text);
+        } else {
+            report->Bytes.append(piece.Text);
+        }
     }
     report->Bytes.push_back('\n');
     return true;
