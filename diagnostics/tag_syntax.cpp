@@ -15,47 +15,47 @@ bool IsPlainKeyByte(char c) {
            c == '.';
 }
 
-// For each byte, whether it may start a quote of any kind (the double
-// quote, or the first byte of a quote-like character in UTF-8), and for the
-// first byte of one of more bytes, what must follow it: the second byte of
-// one of three, and the last byte, by its low six bits, a bit for each.
-struct QuoteStart {
-    bool May = false;
-    unsigned char Second = 0;
-    std::uint64_t Lasts = 0;
-};
-
+// The bytes that may start a quote of any kind: the double quote and the
+// first byte of each quote-like character in UTF-8.
 constexpr auto QuoteStarts = [] {
-    std::array<QuoteStart, 256> starts{};
-    starts['"'].May = true;
-    for (char32_t c : QuoteLikes) {
-        QuoteStart& start = starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12];
-        start.May = true;
-        if (c >= 0x800) start.Second = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-        if (c >= 0x80) start.Lasts |= std::uint64_t{1} << (c & 0x3F);
-    }
+    std::array<bool, 256> starts{};
+    starts['"'] = true;
+    for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
     return starts;
 }();
 static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
 static_assert(QuoteLikes[0] == '\'' && QuoteLikes[1] >= 0x80, "NextQuoteStart knows two quotes of ASCII alone");
 
-// The bytes that may start one alone, for a search a byte at a time.
-constexpr auto MayStartQuote = [] {
-    std::array<bool, 256> may{};
-    for (int b = 0; b < 256; ++b) may[b] = QuoteStarts[b].May;
-    return may;
+// For the first byte of a quote-like character of more than a byte, what
+// must follow it: the second byte of one of three, and the last byte, by
+// its low six bits, a bit for each.
+struct QuoteTail {
+    unsigned char Second = 0;
+    std::uint64_t Lasts = 0;
+};
+
+constexpr auto QuoteTails = [] {
+    std::array<QuoteTail, 256> tails{};
+    for (char32_t c : QuoteLikes) {
+        if (c < 0x80) continue;
+        QuoteTail& tail = tails[c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12];
+        if (c >= 0x800) tail.Second = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+        tail.Lasts |= std::uint64_t{1} << (c & 0x3F);
+    }
+    return tails;
 }();
 
-// Whether a quote of any kind starts at at in text, as its bytes tell.
+// Whether a quote of any kind starts at at in text, where QuoteStarts takes
+// its byte, as the bytes after it tell.
 bool QuoteStartsAt(std::string_view text, std::size_t at) {
-    const QuoteStart& start = QuoteStarts[static_cast<unsigned char>(text[at])];
-    if (start.Lasts == 0) return start.May;
+    const QuoteTail& tail = QuoteTails[static_cast<unsigned char>(text[at])];
+    if (tail.Lasts == 0) return true;  // a quote of ASCII
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t last = at + (start.Second != 0 ? 2 : 1);
-    if (last >= text.size() || (start.Second != 0 && byte(at + 1) != start.Second) || (byte(last) & 0xC0) != 0x80) {
+    std::size_t last = at + (tail.Second != 0 ? 2 : 1);
+    if (last >= text.size() || (tail.Second != 0 && byte(at + 1) != tail.Second) || (byte(last) & 0xC0) != 0x80) {
         return false;
     }
-    return (start.Lasts >> (byte(last) & 0x3F) & 1) != 0;
+    return (tail.Lasts >> (byte(last) & 0x3F) & 1) != 0;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
     // it tell (a value of 65,000 bytes of zero-width and other spaces left
     // open takes 1.63 times its mended run, 4.10 with each such character
     // decoded).
-    auto mayStart = [](char b) { return MayStartQuote[static_cast<unsigned char>(b)]; };
+    auto mayStart = [](char b) { return QuoteStarts[static_cast<unsigned char>(b)]; };
     for (auto it = text.begin() + at;; ++it) {
         it = std::find_if(it, text.end(), mayStart);
         if (it == text.end() || QuoteStartsAt(text, static_cast<std::size_t>(it - text.begin()))) {
