@@ -155,7 +155,7 @@ bool HoldsAlphanumeric(const char* bytes) {
     using platform::BytesOf;
     std::uint64_t first = platform::WordAt(bytes);
     std::uint64_t second = platform::WordAt(bytes + 8);
-    if ((first & second & BytesOf(0x80)) == BytesOf(0x80)) return false;
+    if (platform::AllAboveAscii(first, second)) return false;
     auto atLeast = [](std::uint64_t ascii, unsigned char bound) { return ascii + BytesOf(0x80 - bound); };
     auto holds = [&](std::uint64_t w) {
         std::uint64_t ascii = w & BytesOf(0x7F);
@@ -174,7 +174,7 @@ bool HoldsAlphanumeric(const char* bytes) {
 // read a character at a time.
 std::size_t LeadingOthers(std::string_view s) {
     for (std::size_t at = 0;;) {
-        at = platform::PassWords<16>(s, at, [](const char* bytes) { return HoldsAlphanumeric(bytes); });
+        at = platform::PassWords<16>(s, at, HoldsAlphanumeric);
         std::size_t stop = std::min(s.size(), at + 16);
         while (at < stop && !IsAlphanumeric(s[at])) ++at;
         if (at < stop || at == s.size()) return at;

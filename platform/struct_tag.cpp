@@ -74,7 +74,7 @@ constexpr auto KeyBytes = [] {
 bool MayEndKey(const char* bytes) {
     std::uint64_t first = WordAt(bytes);
     std::uint64_t second = WordAt(bytes + 8);
-    if ((first & second & BytesOf(0x80)) == BytesOf(0x80)) return false;
+    if (AllAboveAscii(first, second)) return false;
     auto marks = [](std::uint64_t w) {
         return ((w - BytesOf(0x21)) | ((w ^ BytesOf(':')) - BytesOf(1)) | ((w ^ BytesOf('"')) - BytesOf(1)) |
                 ((w ^ BytesOf(0x7F)) - BytesOf(1))) &
