@@ -50,7 +50,8 @@ struct Scan {
     long long BracketsCount = 0;
 };
 
-// The line just read, for a note: a header line that is not the declaration, or the declaration after one.
+// The line just read, for a note: a header line that is not the
+// declaration, or the declaration after one.
 diagnostics::Header HeaderOf(const Scan& scan, std::string_view line) {
     return {scan.StructName, scan.Reader.LineNumber,
             std::string(platform::TrimSpace(line).substr(0, diagnostics::TextLine::Capacity))};
