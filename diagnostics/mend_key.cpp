@@ -28,10 +28,6 @@ Hint SeparatorHint(char32_t c) {
     return {};
 }
 
-bool IsSeparator(std::size_t, Character c) {
-    return !SeparatorHint(c.Value).empty();
-}
-
 // What u and i slip to: the keys beside each on the keyboard, the other of
 // the two, a digit that looks alike, and the accented letters.
 constexpr std::string_view SlipsOfU[] = {"y", "h", "j", "7", "8", "i", "\u00fc", "\u00fa", "\u00f9", "\u00fb"};
@@ -79,30 +75,15 @@ struct KeyShape {
     char32_t Found = 0;     // the first space of another kind, or 0
 };
 
-// Of the spaces of another kind only those at the ends are read, the back
-// ones a character at a time from the end: one in the middle leaves no
-// plain key nor ui, whose mend would name it.
+// Of the spaces of another kind only those at the ends are read: one in
+// the middle leaves no plain key nor ui, whose mend would name it.
 KeyShape ShapeOf(std::string_view key) {
     KeyShape shape;
     shape.Separators = LeadingSeparators(key, &shape.Separator);
     key.remove_prefix(shape.Separators);
-    std::size_t begin = 0;
-    for (Character c; begin < key.size() && IsOtherSpace((c = FrontCharacter(key.substr(begin))).Value);) {
-        if (shape.Found == 0) shape.Found = c.Value;
-        // A run of one is passed over at once: 1.77 times the mended run for
-        // the key of zero-width spaces above, 8.53 decoded one by one.
-        begin = AfterRepeats(key, begin + c.Length, c.Length);
-    }
-    std::size_t end = key.size();
-    while (end > begin) {
-        std::size_t start = platform::CharacterStart(key.substr(0, end), end - 1);
-        Character c = FrontCharacter(key.substr(start, end - start));
-        if (c.Length != end - start || !IsOtherSpace(c.Value)) break;
-        // And so is a run at the back: a key of one letter and 65,000 bytes
-        // of zero-width spaces takes 1.77 times its mended run, 10.25 without.
-        end = BeforeRepeats(key, begin, start, c.Length);
-        if (begin == 0) shape.Found = c.Value;
-    }
+    std::size_t begin = OtherSpacesAhead.Past(key, 0);
+    std::size_t end = OtherSpacesBack.Before(key, begin, key.size());
+    if (begin > 0 || end < key.size()) shape.Found = FrontCharacter(key.substr(begin > 0 ? 0 : end)).Value;
     shape.Bare = key.substr(begin, end - begin);
     return shape;
 }
@@ -119,8 +100,7 @@ Mend MendKey(std::string_view tag, const RawTagEntry& entry, const KeyShape& sha
     if (std::size_t separators = shape.Separators) {
         std::string_view rest = key.substr(separators);
         if (rest.empty()) return {};
-        if (FindCharacter(rest, IsSeparator).Offset == rest.size())
-            return {shape.Separator, begin, begin + separators, {space}};
+        if (SeparatorSearch.Find(rest) == rest.size()) return {shape.Separator, begin, begin + separators, {space}};
         // Options before the key: ,omitempty,ui.
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
@@ -224,9 +204,10 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
     // Plain commas and semicolons, the usual ones, are passed over 16 bytes
-    // at a time (a tag whose one key is 65,000 of them mixed takes 1.68
-    // times its mended run, 12.11 without): as ';' is ',' ^ 0x17, each byte
-    // of such a word ^ ',' is 0 or 0x17, the product of its low bit and 0x17.
+    // at a time (a tag whose one key is 65,000 of them mixed takes 1.72
+    // times its mended run, 2.06 read by Separators alone): as ';' is
+    // ',' ^ 0x17, each byte of such a word ^ ',' is 0 or 0x17, the product
+    // of its low bit and 0x17.
     auto others = [](std::uint64_t w) {
         std::uint64_t x = w ^ platform::BytesOf(',');
         return ((x & platform::BytesOf(1)) * 0x17) ^ x;
@@ -234,10 +215,7 @@ std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     std::size_t at = platform::PassWords<16>(key, 0, [&](const char* bytes) {
         return (others(platform::WordAt(bytes)) | others(platform::WordAt(bytes + 8))) != 0;
     });
-    for (Character c; at < key.size() && IsSeparator(at, c = FrontCharacter(key.substr(at)));) {
-        at = AfterRepeats(key, at + c.Length, c.Length);
-    }
-    return at;
+    return Separators.Past(key, at);
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {

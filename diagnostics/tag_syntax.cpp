@@ -86,29 +86,6 @@ std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
     }
 }
 
-std::size_t AfterRepeats(std::string_view text, std::size_t at, std::size_t length) {
-    // Bytes that equal those length bytes before them carry the run on,
-    // eight at a time and then one by one; it ends after its last whole
-    // copy.
-    std::size_t start = at - length;
-    at = platform::PassWords(
-        text, at, [&](const char* bytes) { return platform::WordAt(bytes) != platform::WordAt(bytes - length); });
-    while (at < text.size() && text[at] == text[at - length]) ++at;
-    return at - (at - start) % length;
-}
-
-std::size_t BeforeRepeats(std::string_view text, std::size_t from, std::size_t at, std::size_t length) {
-    // Bytes that equal those length bytes after them carry the run back, as
-    // AfterRepeats carries it on; it starts at its first whole copy.
-    std::size_t end = at + length;
-    while (at >= from + 8 &&
-           platform::WordAt(text.data() + at - 8) == platform::WordAt(text.data() + at - 8 + length)) {
-        at -= 8;
-    }
-    while (at > from && text[at - 1] == text[at - 1 + length]) --at;
-    return at + (end - at) % length;
-}
-
 Character FrontCharacterSlowly(std::string_view s) {
     constexpr char32_t ReplacementCodePoint = 0xFFFD;
     std::size_t length = platform::Utf8ValidLength(s);
@@ -117,7 +94,7 @@ Character FrontCharacterSlowly(std::string_view s) {
 }
 
 bool IsOtherSpace(char32_t c) {
-    return (c >= 0x80 && platform::IsWhiteSpace(c)) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+    return IsOneOf(c, platform::WhiteSpaceBeyondAscii) || IsOneOf(c, ZeroWidthSpaces);
 }
 
 bool IsQuoteAt(std::string_view text, std::size_t at, Character c) {

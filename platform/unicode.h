@@ -34,6 +34,11 @@ bool MustBeShownEscaped(char32_t codePoint);
 // final jamo, 2 for East Asian wide and fullwidth characters, 1 otherwise.
 int ColumnWidth(char32_t codePoint);
 
+// The Unicode White_Space set beyond ASCII.
+inline constexpr std::u32string_view WhiteSpaceBeyondAscii =
+    U"\u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f"
+    U"\u205f\u3000";
+
 // The Unicode White_Space set.
 bool IsWhiteSpace(char32_t codePoint);
 

@@ -1,5 +1,6 @@
 #include "diagnostics/tag_syntax.h"
 #include "diagnostics/mend_tag.h"
+#include "platform/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -12,37 +13,73 @@ namespace {
 
 using test_support::Escaped;
 
-// Characters of one to four bytes, which a word of eight holds whole or in
-// part.
-const std::vector<std::string> Characters = {",", "\xcc\x81", "\xe2\x80\x8b", "\xf0\x9f\x98\x80"};
+std::string Utf8(char32_t c) {
+    std::string bytes;
+    platform::AppendUtf8(&bytes, c);
+    return bytes;
+}
 
-// A run of copies of one character ends after its last whole copy, wherever
-// it starts in a word and however many copies follow, before nothing, a
-// part of a copy, or another character; and, read back from its last copy,
-// it starts at its first whole one, or where it is read back to.
-TEST(Repeats, EndAfterTheLastWholeCopyAndStartAtTheFirst) {
-    for (const std::string& c : Characters) {
-        // What stands beside the run, a part of a copy where a copy has parts.
-        std::vector<std::string> besides = {"", "k"};
-        if (c.size() > 1) besides.insert(besides.end(), {c.substr(0, c.size() - 1), c.substr(1), c.substr(0, 1) + "k"});
-        for (const std::string lead : {"", "x", "xyz"}) {
-            for (std::size_t copies = 1; copies <= 30; ++copies) {
-                std::string run;
-                for (std::size_t i = 0; i < copies; ++i) run += c;
-                for (const std::string& beside : besides) {
-                    std::string text = lead + run + beside;
-                    SCOPED_TRACE(Escaped(text));
-                    EXPECT_EQ(diagnostics::AfterRepeats(text, lead.size() + c.size(), c.size()),
-                              lead.size() + run.size());
-                    std::string back = beside + run + lead;
-                    SCOPED_TRACE(Escaped(back));
-                    std::size_t last = beside.size() + run.size() - c.size();
-                    EXPECT_EQ(diagnostics::BeforeRepeats(back, 0, last, c.size()), beside.size());
-                    std::size_t second = beside.size() + c.size();
-                    if (copies > 1) {
-                        EXPECT_EQ(diagnostics::BeforeRepeats(back, second, last, c.size()), second);
-                    }
+// Each reader tells the characters of its list, and only those, from every
+// other character, whatever bytes they share.
+TEST(MemberReaders, TellTheCharactersOfTheirListAndNoOthers) {
+    using namespace diagnostics;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string bytes = Utf8(c);
+        SCOPED_TRACE(Escaped(bytes));
+        bool space = IsOtherSpace(c);
+        ASSERT_EQ(OtherSpacesAhead.Past(bytes, 0), space ? bytes.size() : 0);
+        ASSERT_EQ(OtherSpacesBack.Before(bytes, 0, bytes.size()), space ? 0 : bytes.size());
+        bool separator = IsOneOf(c, Commas) || IsOneOf(c, Semicolons);
+        ASSERT_EQ(Separators.Past(bytes, 0), separator ? bytes.size() : 0);
+        ASSERT_EQ(SeparatorSearch.Find(bytes), separator ? 0 : bytes.size());
+    }
+}
+
+// A run of members, of one or of several in turn, ends after its last whole
+// member and starts at its first, wherever it starts in the reader's blocks
+// and whatever stands beside it: nothing, another character, or a part of
+// a member; the first member after other characters is found where it
+// starts.
+TEST(MemberReaders, ReadRunsToTheirEndsAndFindTheirFirstMember) {
+    using namespace diagnostics;
+    const std::vector<std::string> spaces = {"\xc2\xa0", "\xe2\x80\x8b", "\xe3\x80\x80", "\xef\xbb\xbf"};
+    const std::vector<std::string> besides = {
+        "", "k", "\xe2\x80", "\x80", "\xe2\x80\x8b" + std::string("\xcc\x81"), "\xe2\x81\xa1"};
+    const std::vector<std::vector<std::size_t>> patterns = {{0}, {1}, {0, 1}, {3, 2, 1, 1, 0}};
+    for (const std::vector<std::size_t>& pattern : patterns) {
+        for (std::size_t count = 0; count <= 40; ++count) {
+            std::string run;
+            std::size_t half = 0;  // the bytes of the members before the last half of them
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i == count - count / 2) half = run.size();
+                run += spaces[pattern[i % pattern.size()]];
+            }
+            for (const std::string& beside : besides) {
+                std::string ahead = run + beside;
+                SCOPED_TRACE(Escaped(ahead));
+                std::size_t end = beside.starts_with("\xe2\x80\x8b") ? run.size() + 3 : run.size();
+                EXPECT_EQ(OtherSpacesAhead.Past("x" + ahead, 1), 1 + end);
+                std::string back = beside + run;
+                std::size_t start = beside.ends_with("\xe2\x80\x8b") ? beside.size() - 3 : beside.size();
+                EXPECT_EQ(OtherSpacesBack.Before(back, 0, back.size()), start);
+                // Read back no further than a member's start, or a byte past it.
+                std::size_t from = beside.size() + half;
+                EXPECT_EQ(OtherSpacesBack.Before(back, from, back.size()), from);
+                if (count > 1) {
+                    EXPECT_EQ(OtherSpacesBack.Before(back, from - 1, back.size()), from);
                 }
+            }
+        }
+    }
+    for (std::string before : {"", "k", "\xef\xbc\x81", "\xef\xbc", "\xcc\x81"}) {
+        for (std::string separator : {",", "\xef\xbc\x8c", "\xd8\x9b"}) {
+            for (std::size_t count = 0; count <= 40; ++count) {
+                std::string text;
+                for (std::size_t i = 0; i < count; ++i) text += before;
+                SCOPED_TRACE(Escaped(text + separator));
+                EXPECT_EQ(SeparatorSearch.Find(text + separator + "k"), text.size());
+                EXPECT_EQ(SeparatorSearch.Find(text), text.size());
             }
         }
     }
