@@ -62,7 +62,7 @@ namespace {
 
 // The range that holds c, or a plain one: shown as itself, in one column.
 ShownRange RangeOf(char32_t c) {
-    std::span<const ShownRange> ranges = ShownRanges();
+    std::span<const ShownRange> ranges = ShownRangesAround(c);
     auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
                                   [](char32_t value, const ShownRange& range) { return value < range.First; });
     return after != ranges.begin() && c <= after[-1].Last ? after[-1] : ShownRange{c, c, 1, false};

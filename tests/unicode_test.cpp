@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,24 @@ TEST(UnicodeTables, HoldSortedRangesThatNeitherOverlapNorTouchOneOfTheirClass) {
             const platform::ShownRange& before = ranges[i - 1];
             bool sameClass = before.Columns == ranges[i].Columns && before.Escaped == ranges[i].Escaped;
             EXPECT_GT(ranges[i].First, before.Last + (sameClass ? 1 : 0)) << i;
+        }
+    }
+}
+
+// The ranges found around a character are those of the whole table that
+// may hold it: it is in one of them where it is in any.
+TEST(UnicodeTables, GiveEachCharacterTheRangesAroundItThatMayHoldIt) {
+    std::span<const platform::ShownRange> ranges = platform::ShownRanges();
+    auto holds = [](std::span<const platform::ShownRange> some, char32_t c) {
+        return std::find_if(some.begin(), some.end(), [&](const auto& r) { return r.First <= c && c <= r.Last; });
+    };
+    for (char32_t c = 0; c <= 0x110000; ++c) {
+        std::span<const platform::ShownRange> around = platform::ShownRangesAround(c);
+        auto found = holds(around, c);
+        auto whole = holds(ranges, c);
+        ASSERT_EQ(found == around.end(), whole == ranges.end()) << std::hex << "U+" << static_cast<unsigned>(c);
+        if (found != around.end()) {
+            ASSERT_EQ(&*found, &*whole) << std::hex << "U+" << static_cast<unsigned>(c);
         }
     }
 }

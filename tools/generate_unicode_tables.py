@@ -21,6 +21,7 @@ import tempfile
 DATA_FILES = ("UnicodeData.txt", "EastAsianWidth.txt", "DerivedCoreProperties.txt")
 SKIPPED = 77
 LAST_CODE_POINT = 0x10FFFF
+BLOCK = 256
 
 # Characters that are not graphic: controls, format characters, surrogates,
 # private use, unassigned, and the separators. The spaces too, but for the
@@ -119,6 +120,17 @@ def class_ranges(classes):
     return merged
 
 
+def rows(entries):
+    """The entries in rows of the width the other code has."""
+    out, row = [], ""
+    for entry in entries:
+        if len(row) + 1 + len(entry) > 116:
+            out.append(row)
+            row = ""
+        row = f"{row} {entry}" if row else f"    {entry}"
+    return out + [row] if row else out
+
+
 def source(unicode_version, classes):
     out = [
         f"// Unicode {unicode_version}: the table of platform/unicode_tables.h, written by",
@@ -126,6 +138,10 @@ def source(unicode_version, classes):
         "// and DerivedCoreProperties.txt. Do not edit: run the script again.",
         "",
         '#include "platform/unicode_tables.h"',
+        "",
+        "#include <algorithm>",
+        "#include <cstdint>",
+        "#include <iterator>",
         "",
         "namespace platform {",
         "",
@@ -139,21 +155,33 @@ def source(unicode_version, classes):
     out.append("// Default_Ignorable_Code_Point are escaped; Mn, Me and the Hangul medial vowels")
     out.append("// and final consonants take no column, and East_Asian_Width W or F, less those,")
     out.append("// two.")
+    ranges = class_ranges(classes)
     out.append("constexpr ShownRange ShownRangesData[] = {")
-    row = ""
-    for first, last, (columns, escaped) in class_ranges(classes):
-        entry = f"{{0x{first:04X}, 0x{last:04X}, {columns}, {'true' if escaped else 'false'}}},"
-        if len(row) + 1 + len(entry) > 116:
-            out.append(row)
-            row = ""
-        row = f"{row} {entry}" if row else f"    {entry}"
-    if row:
-        out.append(row)
+    out += rows(f"{{0x{first:04X}, 0x{last:04X}, {columns}, {'true' if escaped else 'false'}}}," for first, last, (columns, escaped) in ranges)
+    out.append("};")
+    out.append("")
+    # The ranges that may hold a character of a block run from the first
+    # that ends in it or after it to the first that ends after it.
+    out.append(f"// For each block of {BLOCK} code points, and the end, the first range that ends in it or after it.")
+    out.append("constexpr std::uint16_t BlockStarts[] = {")
+    starts, at = [], 0
+    for block in range(LAST_CODE_POINT // BLOCK + 2):
+        while at < len(ranges) and ranges[at][1] < block * BLOCK:
+            at += 1
+        starts.append(at)
+    out += rows(f"{start}," for start in starts)
     out.append("};")
     out.append("")
     out += ["// clang-format on", "", "}  // namespace", "", f'const char UnicodeVersion[] = "{unicode_version}";', ""]
     out.append("std::span<const ShownRange> ShownRanges() {")
     out.append("    return ShownRangesData;")
+    out.append("}")
+    out.append("")
+    out.append("std::span<const ShownRange> ShownRangesAround(char32_t c) {")
+    out.append(f"    if (c > 0x{LAST_CODE_POINT:X}) return ShownRangesData;")
+    out.append(f"    std::size_t first = BlockStarts[c / {BLOCK}];")
+    out.append(f"    std::size_t end = std::min(std::size(ShownRangesData), BlockStarts[c / {BLOCK} + 1] + std::size_t{{1}});")
+    out.append("    return std::span(ShownRangesData).subspan(first, end - first);")
     out.append("}")
     out.append("")
     out.append("}  // namespace platform")
