@@ -1,6 +1,5 @@
 #include "diagnostics/tag_syntax.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -15,48 +14,8 @@ bool IsPlainKeyByte(char c) {
            c == '.';
 }
 
-// The bytes that may start a quote of any kind: the double quote and the
-// first byte of each quote-like character in UTF-8.
-constexpr auto QuoteStarts = [] {
-    std::array<bool, 256> starts{};
-    starts['"'] = true;
-    for (char32_t c : QuoteLikes) starts[c < 0x80 ? c : c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12] = true;
-    return starts;
-}();
-static_assert(QuoteLikes.back() < 0x10000, "QuoteStarts takes each quote-like character for three bytes at most");
-static_assert(QuoteLikes[0] == '\'' && QuoteLikes[1] >= 0x80, "NextQuoteStart knows two quotes of ASCII alone");
-
-// For the first byte of a quote-like character of more than a byte, what
-// must follow it: the second byte of one of three, and the last byte, by
-// its low six bits, a bit for each.
-struct QuoteTail {
-    unsigned char Second = 0;
-    std::uint64_t Lasts = 0;
-};
-
-constexpr auto QuoteTails = [] {
-    std::array<QuoteTail, 256> tails{};
-    for (char32_t c : QuoteLikes) {
-        if (c < 0x80) continue;
-        QuoteTail& tail = tails[c < 0x800 ? 0xC0 | c >> 6 : 0xE0 | c >> 12];
-        if (c >= 0x800) tail.Second = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-        tail.Lasts |= std::uint64_t{1} << (c & 0x3F);
-    }
-    return tails;
-}();
-
-// Whether a quote of any kind starts at at in text, where QuoteStarts takes
-// its byte, as the bytes after it tell.
-bool QuoteStartsAt(std::string_view text, std::size_t at) {
-    const QuoteTail& tail = QuoteTails[static_cast<unsigned char>(text[at])];
-    if (tail.Lasts == 0) return true;  // a quote of ASCII
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t last = at + (tail.Second != 0 ? 2 : 1);
-    if (last >= text.size() || (tail.Second != 0 && byte(at + 1) != tail.Second) || (byte(last) & 0xC0) != 0x80) {
-        return false;
-    }
-    return (tail.Lasts >> (byte(last) & 0x3F) & 1) != 0;
-}
+// The quotes of any kind: the double quote and the quote-like characters.
+constexpr MemberReader<7, Reading::Search> Quotes{U"\"", QuoteLikes};
 
 }  // namespace
 
@@ -72,18 +31,12 @@ std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
         return ((marks(platform::WordAt(bytes)) | marks(platform::WordAt(bytes + 8))) & BytesOf(0x80)) != 0;
     };
     std::size_t at = platform::PassWords<16>(text, from, stops);
-    // Past that, a byte at a time, as other characters do not start a
-    // quote but stop the words all the same; where one may, the bytes after
-    // it tell (a value of 65,000 bytes of zero-width and other spaces left
-    // open takes 1.63 times its mended run, 4.10 with each such character
-    // decoded).
-    auto mayStart = [](char b) { return QuoteStarts[static_cast<unsigned char>(b)]; };
-    for (auto it = text.begin() + at;; ++it) {
-        it = std::find_if(it, text.end(), mayStart);
-        if (it == text.end() || QuoteStartsAt(text, static_cast<std::size_t>(it - text.begin()))) {
-            return static_cast<std::size_t>(it - text.begin());
-        }
-    }
+    // Past that, by the bytes of the quotes, as other characters do not
+    // start one but stop the words all the same (a value of 65,000 bytes of
+    // zero-width and other spaces left open takes 1.14 times its mended
+    // run, 1.61 with a table of what may follow the first byte of each,
+    // 4.10 with each such character decoded).
+    return at + Quotes.Find(text.substr(at));
 }
 
 Character FrontCharacterSlowly(std::string_view s) {
