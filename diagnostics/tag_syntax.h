@@ -144,7 +144,7 @@ public:
         std::size_t at = 0;
         std::uint16_t state = Pass(text, &at, text.size());
         for (; at < text.size(); ++at) {
-            std::uint16_t next = Next[state + byte(text, at)];
+            std::uint16_t next = Next[state + ByteAt(text, at)];
             // A member of one byte is ASCII; one of more ends with a byte that is not.
             if (next == Found) return static_cast<unsigned char>(text[at]) < 0x80 ? at : at - Read[state / 256];
             state = next;
@@ -169,7 +169,8 @@ private:
         for (std::size_t i = 0; i < Stuck; ++i) Next[i] = Next[i] == 0 ? Found : Next[i] == Stuck ? 0 : Next[i];
     }
 
-    static std::size_t byte(std::string_view text, std::size_t i) {
+    // The byte read at i: the one before it, reading back.
+    static std::size_t ByteAt(std::string_view text, std::size_t i) {
         return static_cast<unsigned char>(text[Way == Reading::Back ? i - 1 : i]);
     }
 
@@ -181,7 +182,7 @@ private:
         std::uint16_t state = 0;
         for (; (Way == Reading::Back ? *at - end : end - *at) >= 16; *at += 16 * Step) {
             std::uint16_t next = state;
-            for (std::ptrdiff_t i = 0; i < 16; ++i) next = Next[next + byte(text, *at + i * Step)];
+            for (std::ptrdiff_t i = 0; i < 16; ++i) next = Next[next + ByteAt(text, *at + i * Step)];
             if (next == Stuck) break;
             state = next;
         }
@@ -193,7 +194,7 @@ private:
         constexpr std::ptrdiff_t Step = Way == Reading::Back ? -1 : 1;
         std::uint16_t state = Pass(text, &at, end);
         std::size_t last = at - Read[state / 256] * Step;
-        for (; at != end && (state = Next[state + byte(text, at)]) != Stuck; at += Step) {
+        for (; at != end && (state = Next[state + ByteAt(text, at)]) != Stuck; at += Step) {
             if (state == 0) last = at + Step;
         }
         return last;
