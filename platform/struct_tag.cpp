@@ -168,7 +168,9 @@ Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* fail
 // (0.972 of the time on the big struct).
 // Only a reader that decodes the values reads their bodies to tell whether
 // they decode to themselves.
-template <bool ReadsBody>
+// A tag that has been read whole holds no byte that ends a key before its
+// colon, which so ends each key.
+template <bool ReadsBody, bool ReadWhole = false>
 inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
     const char* at = tag->data();
     const char* const end = at + tag->size();
@@ -183,8 +185,13 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
     // past its first 16: a tag of one long key takes 1.50 times its mended
     // run, 2.03 without.
     const char* front = ReadsBody ? end : at + std::min<std::ptrdiff_t>(16, end - at);
-    while (keyEnd != front && isKeyByte(*keyEnd)) ++keyEnd;
-    if constexpr (!ReadsBody) {
+    if constexpr (ReadWhole) {
+        const void* colon = std::memchr(at, ':', static_cast<std::size_t>(end - at));
+        keyEnd = colon != nullptr ? static_cast<const char*>(colon) : end;
+    } else {
+        while (keyEnd != front && isKeyByte(*keyEnd)) ++keyEnd;
+    }
+    if constexpr (!ReadsBody && !ReadWhole) {
         if (keyEnd == front) keyEnd += PassWords<16>({keyEnd, static_cast<std::size_t>(end - keyEnd)}, 0, MayEndKey);
         while (keyEnd != end && isKeyByte(*keyEnd)) ++keyEnd;
     }
@@ -215,6 +222,11 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
 
 Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
     return ReadRawTagEntry<false>(tag, entry, failure);
+}
+
+Next NextEntryOfReadTag(std::string_view* tag, RawTagEntry* entry) {
+    Failure failure;
+    return ReadRawTagEntry<false, true>(tag, entry, &failure);
 }
 
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {

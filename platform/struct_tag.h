@@ -58,6 +58,12 @@ struct RawTagEntry {
 // of the key, the pair or the quotes, with *failure set and *tag as it was.
 Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure);
 
+// The same for a tag that LookupTagValue reads whole, whose keys each end at
+// their colon, which memchr finds (a tag without ui of one key of 65,000
+// bytes of commas and full-width commas in turn takes 1.65 times its mended
+// run, 2.06 with its key read as any tag's).
+Next NextEntryOfReadTag(std::string_view* tag, RawTagEntry* entry);
+
 // Sets *value to the decoded value of an entry: its body itself when
 // decoding would not change it, or else the body's decoding, which replaces
 // what *scratch held. Raw bytes that are not valid UTF-8 become U+FFFD;

@@ -40,37 +40,57 @@ struct GoodTag {
     std::vector<Entry> Entries;
 };
 
+const std::vector<GoodTag> GoodTags = {
+    {"", {}},
+    {"   ", {}},
+    {R"(json:"name")", {{"json", "name", {}}}},
+    {R"(json:"name" ui:"text,required")", {{"json", "name", {}}, {"ui", "text", {"required"}}}},
+    {R"(ui:"a,b,c")", {{"ui", "a", {"b", "c"}}}},
+    {R"(ui:"a,")", {{"ui", "a", {""}}}},
+    {R"(ui:"a,,b")", {{"ui", "a", {"", "b"}}}},
+    {R"(ui:"")", {{"ui", "", {}}}},
+    {R"(ui:",")", {{"ui", "", {""}}}},
+    // No space is needed between entries; several spaces are skipped.
+    {R"(a:"1"b:"2")", {{"a", "1", {}}, {"b", "2", {}}}},
+    {R"(  a:"1"   b:"2"  )", {{"a", "1", {}}, {"b", "2", {}}}},
+    // Two entries with the same key are both kept, in order.
+    {R"(ui:"x,1" ui:"y,2")", {{"ui", "x", {"1"}}, {"ui", "y", {"2"}}}},
+    // An escaped double quote neither closes the value nor splits it.
+    {R"(ui:"a\",b")", {{"ui", "a\"", {"b"}}}},
+    // What follows a closing quote starts the next key, a comma too.
+    {R"(ui:"\\",x:"y")", {{"ui", "\\", {}}, {",x", "y", {}}}},
+    // Keys take any byte above space but colon, double quote and DEL.
+    {"k\x80\xff-_.:\"v\"", {{"k\x80\xff-_.", "v", {}}}},
+    {R"(ui:"a b	c")", {{"ui", "a b\tc", {}}}},
+    {R"(ui:"x,é,日本")", {{"ui", "x", {"é", "日本"}}}},
+    // A comma from an escape splits like a raw one.
+    {R"(ui:"a\x2cb")", {{"ui", "a", {"b"}}}},
+};
+
 TEST(ParseStructTag, ReadsEntriesInTagOrder) {
-    const std::vector<GoodTag> cases = {
-        {"", {}},
-        {"   ", {}},
-        {R"(json:"name")", {{"json", "name", {}}}},
-        {R"(json:"name" ui:"text,required")", {{"json", "name", {}}, {"ui", "text", {"required"}}}},
-        {R"(ui:"a,b,c")", {{"ui", "a", {"b", "c"}}}},
-        {R"(ui:"a,")", {{"ui", "a", {""}}}},
-        {R"(ui:"a,,b")", {{"ui", "a", {"", "b"}}}},
-        {R"(ui:"")", {{"ui", "", {}}}},
-        {R"(ui:",")", {{"ui", "", {""}}}},
-        // No space is needed between entries; several spaces are skipped.
-        {R"(a:"1"b:"2")", {{"a", "1", {}}, {"b", "2", {}}}},
-        {R"(  a:"1"   b:"2"  )", {{"a", "1", {}}, {"b", "2", {}}}},
-        // Two entries with the same key are both kept, in order.
-        {R"(ui:"x,1" ui:"y,2")", {{"ui", "x", {"1"}}, {"ui", "y", {"2"}}}},
-        // An escaped double quote neither closes the value nor splits it.
-        {R"(ui:"a\",b")", {{"ui", "a\"", {"b"}}}},
-        // What follows a closing quote starts the next key, a comma too.
-        {R"(ui:"\\",x:"y")", {{"ui", "\\", {}}, {",x", "y", {}}}},
-        // Keys take any byte above space but colon, double quote and DEL.
-        {"k\x80\xff-_.:\"v\"", {{"k\x80\xff-_.", "v", {}}}},
-        {R"(ui:"a b	c")", {{"ui", "a b\tc", {}}}},
-        {R"(ui:"x,é,日本")", {{"ui", "x", {"é", "日本"}}}},
-        // A comma from an escape splits like a raw one.
-        {R"(ui:"a\x2cb")", {{"ui", "a", {"b"}}}},
-    };
-    for (const GoodTag& c : cases) {
+    for (const GoodTag& c : GoodTags) {
         test_support::ParsedTag parsed = ParseStructTag(c.Tag);
         EXPECT_EQ(parsed.Error, "") << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(EntriesOf(parsed), c.Entries) << "tag: " << Escaped(c.Tag);
+    }
+}
+
+// A tag that reads whole is walked entry by entry as any tag is, its keys
+// ended by their colons.
+TEST(NextEntryOfReadTag, WalksATagThatReadsWholeAsAnyTagIsWalked) {
+    for (const GoodTag& c : GoodTags) {
+        SCOPED_TRACE(Escaped(c.Tag));
+        std::string_view any = c.Tag, read = c.Tag;
+        platform::RawTagEntry anyEntry, readEntry;
+        platform::Failure failure;
+        platform::Next next;
+        do {
+            next = platform::NextRawTagEntry(&any, &anyEntry, &failure);
+            ASSERT_EQ(platform::NextEntryOfReadTag(&read, &readEntry), next);
+            EXPECT_EQ(readEntry.Key, anyEntry.Key);
+            EXPECT_EQ(readEntry.Body, anyEntry.Body);
+            EXPECT_EQ(read.data(), any.data());
+        } while (next == platform::Next::Got);
     }
 }
 
