@@ -149,17 +149,6 @@ ShownCharacter ShowAgain(const MarkedLine& marked, std::size_t at, std::size_t l
     return again ? shown : ShowInLine(marked, at);
 }
 
-// Calls visit(at, shown) for each character of the line that starts in
-// [begin, end), begin being the start of one, until visit returns false.
-template <typename Visit>
-void ForEachCharacter(const MarkedLine& marked, std::size_t begin, std::size_t end, Visit visit) {
-    ShownCharacter shown;
-    for (std::size_t at = begin, last = 0; at < end; last = at, at += shown.Length) {
-        shown = ShowAgain(marked, at, last, shown);
-        if (!visit(at, shown)) return;
-    }
-}
-
 // Whole characters [Begin, End) of a line, and the columns and bytes that
 // showing them takes.
 struct Stretch {
@@ -187,24 +176,32 @@ bool Grow(Stretch* stretch, const ShownCharacter& shown, Room room) {
     return true;
 }
 
-// The longest stretch from begin that ends by limit and fits in room.
-Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Room room) {
+constexpr Room Unlimited{SIZE_MAX, SIZE_MAX};
+
+// The longest stretch from begin, the start of a character, that ends by
+// limit and fits in room, each of its characters passed to visit(at, shown)
+// as it is counted.
+template <typename Visit>
+Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Room room, Visit visit) {
     Stretch stretch{begin, begin, 0, 0};
-    ForEachCharacter(line, begin, limit, [&](std::size_t at, const ShownCharacter& shown) {
-        if (!Grow(&stretch, shown, room)) return false;
-        stretch.End = at + shown.Length;
-        return true;
-    });
+    ShownCharacter shown;
+    for (std::size_t last = 0; stretch.End < limit; last = stretch.End, stretch.End += shown.Length) {
+        shown = ShowAgain(line, stretch.End, last, shown);
+        if (!Grow(&stretch, shown, room)) break;
+        visit(stretch.End, shown);
+    }
     return stretch;
 }
 
+// A visit of Prefix that only measures.
+constexpr auto Measure = [](std::size_t, const ShownCharacter&) {};
+
 // The left side of a window, grown a character at a time from its end
 // towards the line's start, and the start of its first character that has
-// a width, with the bytes shown from there on.
+// a width.
 struct LeftSide {
     Stretch Taken;
     std::size_t WidthBegin = 0;
-    std::size_t WidthBytes = 0;
 };
 
 // Grows the left side while it begins at lowest or after and fits in room.
@@ -215,10 +212,7 @@ void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* l
         shown = ShowAgain(line, at, last, shown);
         if (!Grow(&left->Taken, shown, room)) break;
         left->Taken.Begin = at;
-        if (shown.Columns != 0) {
-            left->WidthBegin = at;
-            left->WidthBytes = left->Taken.Bytes;
-        }
+        if (shown.Columns != 0) left->WidthBegin = at;
     }
 }
 
@@ -227,28 +221,22 @@ void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* l
 Stretch CaretCharacter(const MarkedLine& marked) {
     std::size_t size = marked.Line.size();
     if (marked.Caret >= size) return {size, size, 1, 0};
-    return Prefix(marked, platform::CharacterStart(marked.Line, marked.Caret), marked.Caret + 1, {SIZE_MAX, SIZE_MAX});
+    return Prefix(marked, platform::CharacterStart(marked.Line, marked.Caret), marked.Caret + 1, Unlimited, Measure);
 }
 
-// The window around the caret, from lowest on: the caret's character,
-// LeftContext columns before it where the line has them, as much after it as
-// the room leaves, and what is still left before it. Where the window does
-// not reach lowest, it starts on a character that has a width.
+// The bounds of the window around the caret, from lowest on: the caret's
+// character, LeftContext columns before it where the line has them, as much
+// after it as the room leaves, and what is still left before it. Where the
+// window does not reach lowest, it starts on a character that has a width.
 Stretch WindowAround(const MarkedLine& line, const Stretch& caret, std::size_t lowest, Room room) {
     room = Less(room, caret);
-    LeftSide side{{caret.Begin, caret.Begin, 0, 0}, caret.Begin, 0};
+    LeftSide side{{caret.Begin, caret.Begin, 0, 0}, caret.Begin};
     GrowLeft(line, lowest, {std::min(LeftContext, room.Columns), room.Bytes / 2}, &side);
-    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, side.Taken));
+    Stretch right = Prefix(line, caret.End, line.Line.size(), Less(room, side.Taken), Measure);
     // The room left of the right side holds the left one, which so grows.
     GrowLeft(line, lowest, Less(room, right), &side);
-    Stretch left = side.Taken;
-    if (left.Begin > lowest) {
-        // The characters of no width at its start would sit on the ellipsis.
-        left.Begin = side.WidthBegin;
-        left.Bytes = side.WidthBytes;
-    }
-    return {left.Begin, right.End, left.Columns + caret.Columns + right.Columns,
-            left.Bytes + caret.Bytes + right.Bytes};
+    // The characters of no width at its start would sit on the ellipsis.
+    return {side.Taken.Begin > lowest ? side.WidthBegin : side.Taken.Begin, right.End};
 }
 
 // The marker for one shown character: a caret where the fault is, tildes
@@ -272,7 +260,6 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
     auto show = [&](std::size_t at, const ShownCharacter& shown) {
         echo->Bytes.append(shown.Text, shown.TextSize);
         if (AppendMark(&marker->Bytes, marked, at, shown)) markerEnd = marker->Bytes.size();
-        return true;
     };
     std::string_view line = marked.Line;
     // Room for the line's text and an ellipsis on each side of a window.
@@ -285,13 +272,13 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
     Stretch window{0, 0, 0, 0};
     if (line.size() <= room.Bytes) window = WindowAround(marked, caret, 0, room);
     if (window.Begin > 0 || window.End < line.size()) {
-        head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4});
+        // The head is shown as it is measured: nothing comes before it.
+        head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4}, show);
         window = WindowAround(marked, caret, head.End, Less(room, head));
     }
-    ForEachCharacter(marked, 0, head.End, show);
     // The bytes left out between them stand as an ellipsis, marked or not.
     if (window.Begin != head.End) show(head.End, StandIn(window.Begin - head.End, Ellipsis));
-    ForEachCharacter(marked, window.Begin, window.End, show);
+    Prefix(marked, window.Begin, window.End, Unlimited, show);
     if (window.End < line.size()) echo->Bytes.append(Ellipsis);
     // A caret past the end of the line stands on a column of no text.
     if (caret.Begin == line.size()) show(line.size(), {.Columns = 1});
@@ -304,11 +291,9 @@ void RenderLineStart(std::string_view line, std::uint64_t lineNumber, TextLine* 
     RenderGutter(lineNumber, echo);
     // Nothing is marked: the caret is past the line's end.
     MarkedLine unmarked{line, line.size(), line.size(), line.size()};
-    Stretch start =
-        Prefix(unmarked, 0, line.size(), {StartColumns, TextLine::Capacity - echo->Bytes.size() - Ellipsis.size()});
-    ForEachCharacter(unmarked, 0, start.End, [&](std::size_t, const ShownCharacter& shown) {
+    Room room{StartColumns, TextLine::Capacity - echo->Bytes.size() - Ellipsis.size()};
+    Stretch start = Prefix(unmarked, 0, line.size(), room, [&](std::size_t, const ShownCharacter& shown) {
         echo->Bytes.append(shown.Text, shown.TextSize);
-        return true;
     });
     if (start.End < line.size()) Append(echo, Ellipsis);
 }
