@@ -187,6 +187,7 @@ bool DescribeValueLeftOpen(const Failure& failure, Diagnostic* where) {
 void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* where) {
     if (DescribeValueLeftOpen(failure, where)) return;
     FaultRow row = RowOf(failure.Kind);
+    if (where == nullptr) return static_cast<void>(NotesOf(failure, row, given));
     Explain(&where->Explanation, failure, row, given);
     switch (row.Marked) {
         case Marks::None: return;
@@ -194,10 +195,6 @@ void DescribeTagFailure(const Failure& failure, NotesGiven* given, Diagnostic* w
         case Marks::KeyThroughAt: return Mark(where, failure.At, failure.Key.empty() ? failure.At : failure.Key);
         case Marks::WholeTag: return Mark(where, failure.At.substr(0, 1), failure.At);
     }
-}
-
-void GiveTagNotes(const Failure& failure, NotesGiven* given) {
-    if (!DescribeValueLeftOpen(failure, nullptr)) NotesOf(failure, RowOf(failure.Kind), given);
 }
 
 }  // namespace diagnostics

@@ -95,11 +95,8 @@ using NotesGiven = std::bitset<(static_cast<std::size_t>(platform::Fault::TagWit
 // only where *given does not hold it yet, and it is added there. A fault
 // that follows a value left open, as in ui:"text json:"x", is told and
 // marked where that value's closing quote belongs, not where the reader
-// stopped.
+// stopped. With no where, for a failure that is not described, only the
+// rules are added to *given.
 void DescribeTagFailure(const platform::Failure& failure, NotesGiven* given, Diagnostic* where);
-
-// Adds to *given the rules that DescribeTagFailure would give with the
-// failure, for a failure that is not described.
-void GiveTagNotes(const platform::Failure& failure, NotesGiven* given);
 
 }  // namespace diagnostics
