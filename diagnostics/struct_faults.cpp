@@ -163,13 +163,13 @@ void ReportFurtherFault(StructFaults* faults, std::string_view line, std::uint64
     });
     // A line not shown in full still gives the notes it calls for, which
     // the diagnostics after it so leave out; it is not described further.
-    bool shown = same == faults->Faults.end() && faults->Faults.size() < MostShown;
-    if (inTag) DescribeTagFailure(failure, &faults->Given, shown ? &where : nullptr);
+    bool inFull = same == faults->Faults.end() && faults->Faults.size() < MostShown;
+    if (inTag) DescribeTagFailure(failure, &faults->Given, inFull ? &where : nullptr);
     if (same != faults->Faults.end()) {
         if (same->Listed.size() == MostListed) return static_cast<void>(++same->NotListed);
         return same->Listed.push_back({number, std::string(platform::TrimSpace(FieldOf(failure)))});
     }
-    if (!shown) return static_cast<void>(++faults->NotShown);
+    if (!inFull) return static_cast<void>(++faults->NotShown);
     // A fault in the text that is not in a tag is a line too long.
     if (inTag) {
         Locate(&where, number, line);
