@@ -266,16 +266,11 @@ void RenderMarkedLine(const MarkedLine& marked, std::uint64_t lineNumber, TextLi
     Room room{EchoColumns, TextLine::Capacity - echo->Bytes.size() - 2 * Ellipsis.size()};
 
     Stretch caret = CaretCharacter(marked);
-    Stretch head{0, 0, 0, 0};
-    // The window reaches both ends of a line that fits whole; no character
-    // is shown in fewer bytes than it takes, so a longer line does not.
-    Stretch window{0, 0, 0, 0};
-    if (line.size() <= room.Bytes) window = WindowAround(marked, caret, 0, room);
-    if (window.Begin > 0 || window.End < line.size()) {
-        // The head is shown as it is measured: nothing comes before it.
-        head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4}, show);
-        window = WindowAround(marked, caret, head.End, Less(room, head));
-    }
+    // The head is shown as it is measured: nothing comes before it. The
+    // window after it reaches both the head and the end of a line that fits
+    // whole, which is so shown whole.
+    Stretch head = Prefix(marked, 0, caret.Begin, {HeadColumns, room.Bytes / 4}, show);
+    Stretch window = WindowAround(marked, caret, head.End, Less(room, head));
     // The bytes left out between them stand as an ellipsis, marked or not.
     if (window.Begin != head.End) show(head.End, StandIn(window.Begin - head.End, Ellipsis));
     Prefix(marked, window.Begin, window.End, Unlimited, show);
