@@ -230,10 +230,6 @@ Next NextEntryOfReadTag(std::string_view* tag, RawTagEntry* entry) {
 }
 
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {
-    if (entry.DecodesToItself) {
-        *value = entry.Body;
-        return true;
-    }
     scratch->clear();
     if (!AppendDecodedLiteral(entry.Body, scratch, failure)) {
         failure->Key = entry.Key;

@@ -64,11 +64,10 @@ Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure
 // run, 2.06 with its key read as any tag's).
 Next NextEntryOfReadTag(std::string_view* tag, RawTagEntry* entry);
 
-// Sets *value to the decoded value of an entry: its body itself when
-// decoding would not change it, or else the body's decoding, which replaces
-// what *scratch held. Raw bytes that are not valid UTF-8 become U+FFFD;
-// bytes from octal and \x escapes pass through as they are. Returns false,
-// with *failure set, when the body breaks the literal's rules.
+// Sets *value to the decoded value of an entry, its body's decoding, which
+// replaces what *scratch held. Raw bytes that are not valid UTF-8 become
+// U+FFFD; bytes from octal and \x escapes pass through as they are. Returns
+// false, with *failure set, when the body breaks the literal's rules.
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure);
 
 // Reads every entry of tag (the text between the backquotes) with its value,
