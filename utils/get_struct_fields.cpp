@@ -1,5 +1,6 @@
 #include "utils/get_struct_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -10,7 +11,6 @@
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
 #include "platform/unicode.h"
-#include "utils/contains_many.h"
 #include "utils/read_field_tag.h"
 #include "utils/split_struct_field.h"
 
@@ -130,8 +130,9 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
     std::string_view line;
     Failure failure;
     Next next;
+    auto holds = [&line](std::string_view word) { return platform::FindBytes(line, word) != std::string_view::npos; };
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
-           !ContainsMany(line, headerWords)) {
+           !std::all_of(headerWords.begin(), headerWords.end(), holds)) {
     }
     if (next == Next::Got && !DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(scan, line);
     while (next == Next::Got) {
