@@ -57,17 +57,6 @@ diagnostics::Header HeaderOf(const Scan& scan, std::string_view line) {
             std::string(platform::TrimSpace(line).substr(0, diagnostics::TextLine::Capacity))};
 }
 
-// Reads on from the struct's end for its declaration, for the note on the
-// line it was taken from.
-std::optional<diagnostics::Header> FindDeclaration(Scan* scan) {
-    std::string_view line;
-    Failure failure;
-    while (platform::NextLineContaining(&scan->Reader, scan->Needle, &line, &failure) == Next::Got) {
-        if (DeclaresTheStruct(line, scan->StructName)) return HeaderOf(*scan, line);
-    }
-    return std::nullopt;
-}
-
 // Reports the first fault in the file's text, found in line, and then, in
 // a regular file, every further faulty line up to the struct's end, which
 // the braces counted so far tell, and where the struct was taken from
@@ -98,7 +87,11 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
         }
     }
     diagnostics::EndStructFaults(&faults, next, reader->LineNumber, failure);
-    if (faults.From && !declaration && next == Next::Got) declaration = FindDeclaration(scan);
+    // Not met in the struct, the declaration is looked for after its end.
+    while (faults.From && !declaration && next == Next::Got &&
+           (next = platform::NextLineContaining(reader, scan->Needle, &line, &failure)) == Next::Got) {
+        if (DeclaresTheStruct(line, scan->StructName)) declaration = HeaderOf(*scan, line);
+    }
     diagnostics::FinishStructFaults(&faults, declaration);
 }
 
