@@ -95,23 +95,6 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
     diagnostics::FinishStructFaults(&faults, declaration);
 }
 
-// Ends the scan on a failure met in it: a fault in the file's text is
-// reported where it lies, any other failure by its panic line alone.
-bool Failed(Scan* scan, std::string_view line, const Failure& failure, std::uint64_t optionsLines) {
-    if (!diagnostics::IsFaultInText(failure.Kind)) {
-        diagnostics::WritePanic(failure, scan->File.Name);
-        return false;
-    }
-    if (failure.Kind == platform::Fault::LineTooLong) line = failure.At;
-    try {
-        ReportFaults(scan, line, failure, optionsLines);
-    } catch (const std::bad_alloc&) {
-        // The panic line is out, and the run ends with it: without memory
-        // for the report, the rest of it goes unsaid.
-    }
-    return false;
-}
-
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, types::FieldList* structFields) {
@@ -130,16 +113,28 @@ bool GetStructFields(const platform::File& file, std::string_view structName, ty
     if (next == Next::Got && !DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(scan, line);
     while (next == Next::Got) {
         scan.BracketsCount += BraceBalance(line);
-        if (!SplitStructField(platform::TrimSpace(line), structFields, &failure)) {
-            return Failed(&scan, line, failure, structFields->OptionsLines);
-        }
+        if (!SplitStructField(platform::TrimSpace(line), structFields, &failure)) break;
         // The line is fetched before the count is checked: the one after
         // the closing brace is read, and held to the line limit, though it
         // is never examined.
         next = platform::NextLine(&scan.Reader, &line, &failure);
         if (next == Next::Got && scan.BracketsCount <= 0) return true;
     }
-    return next == Next::End || Failed(&scan, line, failure, structFields->OptionsLines);
+    if (next == Next::End) return true;
+    // A fault in the file's text is reported where it lies, any other
+    // failure by its panic line alone.
+    if (!diagnostics::IsFaultInText(failure.Kind)) {
+        diagnostics::WritePanic(failure, file.Name);
+        return false;
+    }
+    if (failure.Kind == platform::Fault::LineTooLong) line = failure.At;
+    try {
+        ReportFaults(&scan, line, failure, structFields->OptionsLines);
+    } catch (const std::bad_alloc&) {
+        // The panic line is out, and the run ends with it: without memory
+        // for the report, the rest of it goes unsaid.
+    }
+    return false;
 }
 
 }  // namespace utils
