@@ -5,7 +5,6 @@
 
 #include "platform/console.h"
 #include "platform/unicode.h"
-#include "utils/read_field_tag.h"
 
 namespace utils {
 
