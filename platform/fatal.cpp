@@ -28,13 +28,12 @@ std::string_view View(const ErrorDescription& description) {
 bool WritePanicLine(std::initializer_list<Piece> pieces) {
     // The texts of the line, the pieces from outside escaped on a terminal.
     constexpr std::size_t MostTexts = 8;
-    std::string_view texts[MostTexts];
+    std::string_view texts[MostTexts] = {"panic: "};
     std::string shown[MostTexts];
     if (pieces.size() + 2 > MostTexts) return false;
     bool fromOutside = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.FromOutside; });
     bool escape = fromOutside && isatty(StandardError) == 1;
-    std::size_t count = 0;
-    texts[count++] = "panic: ";
+    std::size_t count = 1;
     for (const Piece& piece : pieces) {
         texts[count] = ShownIf(escape && piece.FromOutside, piece.Text, &shown[count]);
         ++count;
