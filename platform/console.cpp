@@ -36,14 +36,12 @@ bool WriteAll(int fd, std::string_view data, Failure* failure) {
 }
 
 bool ReadSome(int fd, char* buffer, std::size_t size, std::size_t* count, Failure* failure) {
-    while (true) {
-        ssize_t got = read(fd, buffer, size);
-        if (got >= 0) {
-            *count = static_cast<std::size_t>(got);
-            return true;
-        }
+    ssize_t got;
+    while ((got = read(fd, buffer, size)) < 0) {
         if (int error = errno; !ShouldRetry(fd, POLLIN, error)) return Fail(failure, Fault::Read, error);
     }
+    *count = static_cast<std::size_t>(got);
+    return true;
 }
 
 void LetWritesToAPipeWithNoReaderFail() {

@@ -105,9 +105,8 @@ bool OpenForReading(const std::string& path, File* file, Failure* failure) {
     // cannot name a file, and the shorter path before it must not be opened.
     if (path.find('\0') != std::string::npos) return Fail(failure, Fault::Open, EINVAL);
     int descriptor;
-    do {
-        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
+    while ((descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (descriptor < 0) return Fail(failure, Fault::Open, errno);
     *file = File{descriptor, path};
     return true;
