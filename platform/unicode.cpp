@@ -36,10 +36,9 @@ char32_t DecodeUtf8(std::string_view sequence) {
 }
 
 void AppendUtf8(std::string* out, char32_t codePoint) {
-    if (codePoint < 0x80) return out->push_back(static_cast<char>(codePoint));
     // The lead byte marks how many continuation bytes follow, six bits each.
     constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
-    int continuations = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+    int continuations = codePoint < 0x80 ? 0 : codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
     out->push_back(static_cast<char>(Leads[continuations] | codePoint >> 6 * continuations));
     for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6) {
         out->push_back(static_cast<char>(0x80 | (codePoint >> shift & 0x3F)));
