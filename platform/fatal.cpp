@@ -13,8 +13,7 @@ namespace platform {
 ErrorDescription DescribeError(int errnum) {
     ErrorDescription description;
     std::string_view text = std::strerror(errnum);
-    description.Size = std::min(text.size(), ErrorDescription::Capacity);
-    std::memcpy(description.Text, text.data(), description.Size);
+    description.Size = text.copy(description.Text, ErrorDescription::Capacity);
     if (description.Size > 0 && description.Text[0] >= 'A' && description.Text[0] <= 'Z') {
         description.Text[0] = static_cast<char>(description.Text[0] - 'A' + 'a');
     }
