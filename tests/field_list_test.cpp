@@ -45,7 +45,7 @@ TEST(FieldList, PrintsEachFieldAsTheListLineShowsIt) {
     for (const Listed& c : cases) {
         FieldList list;
         list.ForTerminal = c.ForTerminal;
-        for (const types::Field& field : c.Fields) types::AppendField(&list, field);
+        for (const types::Field& field : c.Fields) types::AppendField(&list, field.Name, field.Type, field.Medatada);
         EXPECT_EQ(Escaped(test_support::ListLine(std::move(list))), Escaped(c.Line)) << c.Name;
     }
 }

@@ -39,9 +39,6 @@ struct FieldList {
 // metadata as {Name [Value Value]}; the texts are escaped on a terminal.
 void AppendField(FieldList* list, std::string_view name, std::string_view type,
                  std::span<const Medatada> medatada = {});
-inline void AppendField(FieldList* list, const Field& field) {
-    AppendField(list, field.Name, field.Type, field.Medatada);
-}
 
 // Ends the list with "]\n", after which nothing more is appended.
 void CloseFieldList(FieldList* list);
