@@ -1,7 +1,5 @@
 #include "utils/get_struct_fields.h"
 
-#include <algorithm>
-#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -97,17 +95,17 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, types::FieldList* structFields) {
-    const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
-    // search skips straight to the next line that holds it.
+    // search skips straight to the next line that holds it (or "struct",
+    // for no name), and of that line asks only for "type" and "struct".
     Scan scan{file, structName, structName.empty() ? std::string_view("struct") : structName,
               LineReader{.Descriptor = file.Descriptor}, std::nullopt};
     std::string_view line;
     Failure failure;
     Next next;
-    auto holds = [&line](std::string_view word) { return platform::FindBytes(line, word) != std::string_view::npos; };
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
-           !std::all_of(headerWords.begin(), headerWords.end(), holds)) {
+           (platform::FindBytes(line, "type") == std::string_view::npos ||
+            platform::FindBytes(line, "struct") == std::string_view::npos)) {
     }
     if (next == Next::Got && !DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(scan, line);
     while (next == Next::Got) {
