@@ -88,7 +88,7 @@ void BM_ReadTagInPlace(benchmark::State& state) {
         platform::Failure failure;
         std::string scratch;
         std::string_view ui;
-        while (platform::NextRawTagEntry(&tag, &entry, &failure) == platform::Next::Got) {
+        while (platform::NextRawTagEntry(&tag, &entry) == platform::Next::Got) {
             std::string_view value;
             platform::DecodeTagValue(entry, &scratch, &value, &failure);
             if (entry.Key == "ui") ui = value;

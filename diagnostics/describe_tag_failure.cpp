@@ -80,7 +80,7 @@ bool HasUiKeyInAnyCase(std::string_view tag) {
         lettersFound = colon + 1 < tag.size() && tag[colon + 1] == '"' && IsUiInAnyCase(tag.substr(colon - 2, 2));
     }
     RawTagEntry entry;
-    while (lettersFound && platform::NextEntryOfReadTag(&tag, &entry) == Next::Got) {
+    while (lettersFound && platform::NextRawTagEntry(&tag, &entry) == Next::Got) {
         if (IsUiInAnyCase(entry.Key)) return true;
     }
     return false;
@@ -92,7 +92,7 @@ void AppendKeys(TextLine* out, std::string_view tag, bool shorten) {
     constexpr std::size_t KeysNamed = 8;
     std::size_t keys = 0;
     RawTagEntry entry;
-    for (; platform::NextEntryOfReadTag(&tag, &entry) == Next::Got; ++keys) {
+    for (; platform::NextRawTagEntry(&tag, &entry) == Next::Got; ++keys) {
         if (keys > 0 && keys < KeysNamed) Append(out, ", ");
         if (keys < KeysNamed) AppendKey(out, entry.Key, shorten);
     }

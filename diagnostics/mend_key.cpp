@@ -233,7 +233,7 @@ Mend MendMissingUi(std::string_view tag) {
     Mend first;              // the mend of the first entry that has one, of its key or else of ui inside its value
     int candidates = 0;      // keys and values that could each be ui
     std::size_t widest = 0;  // the most bytes an entry walked takes, with the spaces before it
-    for (std::size_t from = 0; platform::NextEntryOfReadTag(&rest, &entry) == Next::Got; from = OffsetIn(tag, rest)) {
+    for (std::size_t from = 0; platform::NextRawTagEntry(&rest, &entry) == Next::Got; from = OffsetIn(tag, rest)) {
         KeyShape shape = ShapeOf(entry.Key);
         bool candidate = IsUiOrMisspelt(shape.Bare) || OptionsBeforeUi(entry.Key) > 0;  // ui once mended
         bool holdsUi = false;
@@ -260,7 +260,7 @@ Mend MendMissingUi(std::string_view tag) {
 Mend MendSlipKey(std::string_view tag) {
     std::string_view rest = tag;
     RawTagEntry entry;
-    while (platform::NextEntryOfReadTag(&rest, &entry) == Next::Got) {
+    while (platform::NextRawTagEntry(&rest, &entry) == Next::Got) {
         if (Mend mend = MendKey(tag, entry, ShapeOf(entry.Key), true)) return mend;
     }
     return {};

@@ -110,7 +110,7 @@ bool FindEntryBefore(std::string_view tag, const platform::Failure& failure, pla
     // and a doubled quote takes 1.36 times its mended run, 2.60 read as any
     // tag's).
     std::string_view rest = tag;
-    while (rest.data() < fault && platform::NextEntryOfReadTag(&rest, entry) == platform::Next::Got) {
+    while (rest.data() < fault && platform::NextRawTagEntry(&rest, entry) == platform::Next::Got) {
         if (rest.data() == fault) return true;
     }
     return false;
@@ -129,7 +129,7 @@ bool FindValueLeftOpen(std::string_view tag, const platform::Failure& failure, O
     // That key ends at its colon.
     std::string_view fromNext = tag.substr(OffsetIn(tag, next));
     platform::RawTagEntry nextEntry;
-    if (platform::NextEntryOfReadTag(&fromNext, &nextEntry) != platform::Next::Got) return false;
+    if (platform::NextRawTagEntry(&fromNext, &nextEntry) != platform::Next::Got) return false;
     std::string_view gap;
     if (!FindClosingQuotePlace(body.substr(0, end + 1), &gap)) return false;
     *found = {entry.Key, gap, next, fromNext};

@@ -67,22 +67,6 @@ constexpr auto KeyBytes = [] {
     return keyBytes;
 }();
 
-// Whether the sixteen bytes at bytes may hold one that a key cannot: a space
-// or a control byte, a colon, a double quote or DEL; those above 0x7F pass,
-// sixteen of them at once (a tag without ui of one key of combining marks
-// takes 1.28 times its mended run, 1.58 without).
-bool MayEndKey(const char* bytes) {
-    std::uint64_t first = WordAt(bytes);
-    std::uint64_t second = WordAt(bytes + 8);
-    if (AllAboveAscii(first, second)) return false;
-    auto marks = [](std::uint64_t w) {
-        return ((w - BytesOf(0x21)) | ((w ^ BytesOf(':')) - BytesOf(1)) | ((w ^ BytesOf('"')) - BytesOf(1)) |
-                ((w ^ BytesOf(0x7F)) - BytesOf(1))) &
-               ~w;
-    };
-    return ((marks(first) | marks(second)) & BytesOf(0x80)) != 0;
-}
-
 // The length of the quoted value that starts at quoted[0] (a double quote),
 // closing quote included, or 0 when it is not closed: the first double
 // quote after the opening one that an odd run of backslashes does not
@@ -167,10 +151,10 @@ Next FailAfterKey(std::string_view key, std::string_view afterKey, Failure* fail
 // reads every tagged line of a struct, reads each entry without a call
 // (0.972 of the time on the big struct).
 // Only a reader that decodes the values reads their bodies to tell whether
-// they decode to themselves.
-// A tag that has been read whole holds no byte that ends a key before its
-// colon, which so ends each key.
-template <bool ReadsBody, bool ReadWhole = false>
+// they decode to themselves. The walk reads only tags that the reader has
+// read, up to their fault where they have one, whose keys so end at their
+// colons.
+template <bool ReadsBody>
 inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
     const char* at = tag->data();
     const char* const end = at + tag->size();
@@ -180,20 +164,11 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
         return Next::End;
     }
     const char* keyEnd = at;
-    auto isKeyByte = [](char b) { return KeyBytes[static_cast<unsigned char>(b)]; };
-    // Only the walks of the mends pass over a long key 16 bytes at a time,
-    // past its first 16: a tag of one long key takes 1.50 times its mended
-    // run, 2.03 without.
-    const char* front = ReadsBody ? end : at + std::min<std::ptrdiff_t>(16, end - at);
-    if constexpr (ReadWhole) {
+    if constexpr (ReadsBody) {
+        while (keyEnd != end && KeyBytes[static_cast<unsigned char>(*keyEnd)]) ++keyEnd;
+    } else {
         const void* colon = std::memchr(at, ':', static_cast<std::size_t>(end - at));
         keyEnd = colon != nullptr ? static_cast<const char*>(colon) : end;
-    } else {
-        while (keyEnd != front && isKeyByte(*keyEnd)) ++keyEnd;
-    }
-    if constexpr (!ReadsBody && !ReadWhole) {
-        if (keyEnd == front) keyEnd += PassWords<16>({keyEnd, static_cast<std::size_t>(end - keyEnd)}, 0, MayEndKey);
-        while (keyEnd != end && isKeyByte(*keyEnd)) ++keyEnd;
     }
     std::string_view key(at, static_cast<std::size_t>(keyEnd - at));
     std::string_view afterKey(keyEnd, static_cast<std::size_t>(end - keyEnd));
@@ -220,13 +195,9 @@ inline Next ReadRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* 
 
 }  // namespace
 
-Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure) {
-    return ReadRawTagEntry<false>(tag, entry, failure);
-}
-
-Next NextEntryOfReadTag(std::string_view* tag, RawTagEntry* entry) {
+Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry) {
     Failure failure;
-    return ReadRawTagEntry<false, true>(tag, entry, &failure);
+    return ReadRawTagEntry<false>(tag, entry, &failure);
 }
 
 bool DecodeTagValue(const RawTagEntry& entry, std::string* scratch, std::string_view* value, Failure* failure) {

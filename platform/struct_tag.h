@@ -49,20 +49,17 @@ struct RawTagEntry {
 };
 
 // Takes the next entry off the front of *tag, without decoding its value,
-// so that a caller that needs one entry reads the tag without copying it.
-// The body is not read, beyond the search for its closing quote, so that a
-// walk over the entries costs little more than that search; DecodeTagValue
-// decodes it then in full.
-// Gives Next::Got with *tag set to what follows the entry, Next::End when
-// only spaces are left (*tag then empty), or Next::Failed on a syntax error
-// of the key, the pair or the quotes, with *failure set and *tag as it was.
-Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry, Failure* failure);
-
-// The same for a tag that LookupTagValue reads whole, whose keys each end at
-// their colon, which memchr finds (a tag without ui of one key of 65,000
-// bytes of commas and full-width commas in turn takes 1.65 times its mended
-// run, 2.06 with its key read as any tag's).
-Next NextEntryOfReadTag(std::string_view* tag, RawTagEntry* entry);
+// so that a caller that needs one entry reads the tag without copying it:
+// of a tag that LookupTagValue reads whole, or of the part of one that it
+// read before its fault, whose keys each end at their colon, which memchr
+// finds (a tag without ui of one key of 65,000 bytes of commas and
+// full-width commas in turn takes 1.65 times its mended run, 2.06 with its
+// key searched for any byte that may end a key, 16 bytes at a time). The
+// body is not read, beyond the search for its closing quote;
+// DecodeTagValue decodes it.
+// Gives Next::Got with *tag set to what follows the entry, or Next::End
+// when only spaces are left (*tag then empty).
+Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry);
 
 // Sets *value to the decoded value of an entry, its body's decoding, which
 // replaces what *scratch held. Raw bytes that are not valid UTF-8 become

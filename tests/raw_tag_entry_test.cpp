@@ -17,9 +17,7 @@ using test_support::Escaped;
 std::string ReadOneValue(std::string_view tag) {
     platform::RawTagEntry entry;
     platform::Failure failure;
-    if (platform::NextRawTagEntry(&tag, &entry, &failure) != platform::Next::Got) {
-        return "error: " + std::string(diagnostics::RowOf(failure.Kind).Stable);
-    }
+    if (platform::NextRawTagEntry(&tag, &entry) != platform::Next::Got) return "no entry";
     std::string scratch;
     std::string_view value;
     if (!platform::DecodeTagValue(entry, &scratch, &value, &failure)) {

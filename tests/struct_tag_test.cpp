@@ -75,25 +75,6 @@ TEST(ParseStructTag, ReadsEntriesInTagOrder) {
     }
 }
 
-// A tag that reads whole is walked entry by entry as any tag is, its keys
-// ended by their colons.
-TEST(NextEntryOfReadTag, WalksATagThatReadsWholeAsAnyTagIsWalked) {
-    for (const GoodTag& c : GoodTags) {
-        SCOPED_TRACE(Escaped(c.Tag));
-        std::string_view any = c.Tag, read = c.Tag;
-        platform::RawTagEntry anyEntry, readEntry;
-        platform::Failure failure;
-        platform::Next next;
-        do {
-            next = platform::NextRawTagEntry(&any, &anyEntry, &failure);
-            ASSERT_EQ(platform::NextEntryOfReadTag(&read, &readEntry), next);
-            EXPECT_EQ(readEntry.Key, anyEntry.Key);
-            EXPECT_EQ(readEntry.Body, anyEntry.Body);
-            EXPECT_EQ(read.data(), any.data());
-        } while (next == platform::Next::Got);
-    }
-}
-
 struct BadTag {
     std::string Tag;
     std::string_view Error;
@@ -240,7 +221,7 @@ struct BadEntry {
 
 // The fault of the first entry that cannot be read, with its key and the
 // bytes at fault, as the tool reads a tag: entry by entry, in place.
-TEST(NextRawTagEntry, SaysWhichEntryIsWrongAndWhere) {
+TEST(LookupTagValue, SaysWhichEntryIsWrongAndWhere) {
     using platform::Fault;
     const std::vector<BadEntry> cases = {
         {R"(:"x")", Fault::TagNoKey, "", {0, ":"}},
@@ -256,16 +237,10 @@ TEST(NextRawTagEntry, SaysWhichEntryIsWrongAndWhere) {
         {R"(ui:"a,b" db:"x)", Fault::TagNoClosingQuote, "db", {12, R"("x)"}},
     };
     for (const BadEntry& c : cases) {
-        std::string_view tag = c.Tag;
-        platform::RawTagEntry entry;
+        std::string scratch;
+        std::optional<std::string_view> value;
         platform::Failure failure;
-        platform::Next next;
-        std::string_view before;
-        do {
-            before = tag;
-        } while ((next = platform::NextRawTagEntry(&tag, &entry, &failure)) == platform::Next::Got);
-        EXPECT_EQ(next, platform::Next::Failed) << "tag: " << Escaped(c.Tag);
-        EXPECT_EQ(tag, before) << "a failed entry must leave the tag as it was: " << Escaped(c.Tag);
+        EXPECT_FALSE(platform::LookupTagValue(c.Tag, "ui", &scratch, &value, &failure)) << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(failure.Kind, c.Fault) << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(failure.Key, c.Key) << "tag: " << Escaped(c.Tag);
         EXPECT_EQ(FaultIn(c.Tag, failure.At), c.At) << "tag: " << Escaped(c.Tag);
@@ -273,9 +248,9 @@ TEST(NextRawTagEntry, SaysWhichEntryIsWrongAndWhere) {
 }
 
 // A key ends at its first space, control byte, colon, double quote or DEL,
-// wherever that falls after the bytes a key holds, which a walk over a long
-// key passes over many at a time: the walk and the lookup end it there.
-TEST(NextRawTagEntry, EndsAKeyAtItsFirstByteThatNoKeyHolds) {
+// wherever that falls after the bytes a key holds: the lookup ends it
+// there, and the walk of a tag that reads at its colon.
+TEST(LookupTagValue, EndsAKeyAtItsFirstByteThatNoKeyHolds) {
     // Keys of bytes beside those that end one, and of bytes above 0x7F,
     // each alone and all mixed.
     const std::vector<std::string> fillers = {"k", "!", "#", ";", "~", "\x80\xff", "k!#;~\x80\xcc\x81\xe2\x80\x8b\xff"};
@@ -287,18 +262,18 @@ TEST(NextRawTagEntry, EndsAKeyAtItsFirstByteThatNoKeyHolds) {
             for (const std::string& end : ends) {
                 const std::string text = key + end + "\"v\"";
                 SCOPED_TRACE(Escaped(text));
-                std::string_view tag = text;
-                platform::RawTagEntry entry;
-                platform::Failure walked;
-                bool got = platform::NextRawTagEntry(&tag, &entry, &walked) == platform::Next::Got;
-                EXPECT_EQ(got, end == ":");
-                EXPECT_EQ(got ? entry.Key : walked.Key, key);
                 std::string scratch;
                 std::optional<std::string_view> value;
                 platform::Failure looked;
                 bool read = platform::LookupTagValue(text, key, &scratch, &value, &looked);
-                EXPECT_EQ(read, got);
+                EXPECT_EQ(read, end == ":");
                 EXPECT_EQ(read ? value.value_or("") : looked.Key, read ? "v" : key);
+                std::string_view tag = text;
+                platform::RawTagEntry entry;
+                if (read) {
+                    EXPECT_EQ(platform::NextRawTagEntry(&tag, &entry), platform::Next::Got);
+                    EXPECT_EQ(entry.Key, key);
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "support/parsed_tag.h"
 
+#include <optional>
+
 #include "diagnostics/faults.h"
 #include "platform/struct_tag.h"
 
@@ -19,21 +21,24 @@ void SplitAtCommas(std::string_view value, TagEntry& entry) {
 
 }  // namespace
 
+// The tag is read whole by the lookup, which finds its first fault, and then
+// walked entry by entry.
 ParsedTag ParseStructTag(std::string_view tag) {
     ParsedTag parsed;
-    platform::RawTagEntry raw;
     platform::Failure failure;
     std::string scratch;
-    platform::Next next;
-    while ((next = platform::NextRawTagEntry(&tag, &raw, &failure)) == platform::Next::Got) {
+    std::optional<std::string_view> found;
+    if (!platform::LookupTagValue(tag, "", &scratch, &found, &failure)) {
+        return {{}, diagnostics::RowOf(failure.Kind).Stable};
+    }
+    platform::RawTagEntry raw;
+    while (platform::NextRawTagEntry(&tag, &raw) == platform::Next::Got) {
         std::string_view value;
-        if (!platform::DecodeTagValue(raw, &scratch, &value, &failure))
-            return {{}, diagnostics::RowOf(failure.Kind).Stable};
+        platform::DecodeTagValue(raw, &scratch, &value, &failure);
         TagEntry& entry = parsed.Entries.emplace_back();
         entry.Key.assign(raw.Key);
         SplitAtCommas(value, entry);
     }
-    if (next == platform::Next::Failed) return {{}, diagnostics::RowOf(failure.Kind).Stable};
     return parsed;
 }
 
