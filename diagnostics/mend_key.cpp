@@ -202,19 +202,7 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    // Plain commas and semicolons, the usual ones, are passed over 16 bytes
-    // at a time (a tag whose one key is 65,000 of them mixed takes 1.72
-    // times its mended run, 2.06 read by Separators alone): as ';' is
-    // ',' ^ 0x17, each byte of such a word ^ ',' is 0 or 0x17, the product
-    // of its low bit and 0x17.
-    auto others = [](std::uint64_t w) {
-        std::uint64_t x = w ^ platform::BytesOf(',');
-        return ((x & platform::BytesOf(1)) * 0x17) ^ x;
-    };
-    std::size_t at = platform::PassWords<16>(key, 0, [&](const char* bytes) {
-        return (others(platform::WordAt(bytes)) | others(platform::WordAt(bytes + 8))) != 0;
-    });
-    return Separators.Past(key, at);
+    return Separators.Past(key, 0);
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
