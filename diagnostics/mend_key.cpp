@@ -134,7 +134,7 @@ bool HoldsAlphanumeric(const char* bytes) {
     using platform::BytesOf;
     std::uint64_t first = platform::WordAt(bytes);
     std::uint64_t second = platform::WordAt(bytes + 8);
-    if (platform::AllAboveAscii(first, second)) return false;
+    if ((first & second & BytesOf(0x80)) == BytesOf(0x80)) return false;
     auto atLeast = [](std::uint64_t ascii, unsigned char bound) { return ascii + BytesOf(0x80 - bound); };
     auto holds = [&](std::uint64_t w) {
         std::uint64_t ascii = w & BytesOf(0x7F);

@@ -23,12 +23,6 @@ constexpr std::uint64_t BytesOf(unsigned char b) {
     return std::uint64_t{0x0101010101010101} * b;
 }
 
-// Whether every byte of two words is above 0x7F, as in a run of characters
-// of more than a byte, which a pass looking for ASCII can take at once.
-inline bool AllAboveAscii(std::uint64_t first, std::uint64_t second) {
-    return (first & second & BytesOf(0x80)) == BytesOf(0x80);
-}
-
 // Where a pass over text from at on, Step bytes at a time, stops: at the
 // first Step bytes for which stops(where they start) holds, or where fewer
 // than Step are left, for the caller to finish a byte at a time.
