@@ -80,8 +80,8 @@ KeyShape ShapeOf(std::string_view key) {
     KeyShape shape;
     shape.Separators = LeadingSeparators(key, &shape.Separator);
     key.remove_prefix(shape.Separators);
-    std::size_t begin = OtherSpacesAhead.Past(key, 0);
-    std::size_t end = OtherSpacesBack.Before(key, begin, key.size());
+    std::size_t begin = OtherSpacesAhead.Run(key, 0, key.size());
+    std::size_t end = OtherSpacesBack.Run(key, key.size(), begin);
     if (begin > 0 || end < key.size()) shape.Found = FrontCharacter(key.substr(begin > 0 ? 0 : end)).Value;
     shape.Bare = key.substr(begin, end - begin);
     return shape;
@@ -202,7 +202,7 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
     *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    return Separators.Past(key, 0);
+    return Separators.Run(key, 0, key.size());
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {

@@ -127,15 +127,16 @@ public:
         if (Way == Reading::Search) MakeSearch();
     }
 
-    // Where the run of members that starts at at in text ends, or, read
-    // back, where the run that ends at at starts, no further back than from.
-    std::size_t Past(std::string_view text, std::size_t at) const {
-        static_assert(Way == Reading::On);
-        return Run(text, at, text.size());
-    }
-    std::size_t Before(std::string_view text, std::size_t from, std::size_t at) const {
-        static_assert(Way == Reading::Back);
-        return Run(text, at, from);
+    // Where the run of members read from at towards end stops: after its
+    // last member, reading on, and at its first, reading back.
+    std::size_t Run(std::string_view text, std::size_t at, std::size_t end) const {
+        static_assert(Way != Reading::Search);
+        std::uint16_t state = Pass(text, &at, end);
+        std::size_t last = at - Read[state / 256] * Step;
+        for (; at != end && (state = Next[state + ByteAt(text, at)]) != Stuck; at += Step) {
+            if (state == 0) last = at + Step;
+        }
+        return last;
     }
 
     // Where the first member in text starts; the text's size where none does.
@@ -157,6 +158,7 @@ private:
     // after each byte: 0 where a member ends, Stuck where none can go on;
     // searching, Found once a member has ended.
     static constexpr std::uint16_t Stuck = (States - 1) * 256;
+    static constexpr std::ptrdiff_t Step = Way == Reading::Back ? -1 : 1;
     static constexpr std::uint16_t Found = Stuck;
     std::array<std::uint16_t, States * 256> Next{};
     std::array<std::uint8_t, States> Read{};  // how many bytes of a member each state has read
@@ -178,7 +180,6 @@ private:
     // they leave the reader neither stuck nor having found a member, and
     // gives the state there.
     std::uint16_t Pass(std::string_view text, std::size_t* at, std::size_t end) const {
-        constexpr std::ptrdiff_t Step = Way == Reading::Back ? -1 : 1;
         std::uint16_t state = 0;
         for (; (Way == Reading::Back ? *at - end : end - *at) >= 16; *at += 16 * Step) {
             std::uint16_t next = state;
@@ -187,17 +188,6 @@ private:
             state = next;
         }
         return state;
-    }
-
-    // From at towards end, to where the last member read ends.
-    std::size_t Run(std::string_view text, std::size_t at, std::size_t end) const {
-        constexpr std::ptrdiff_t Step = Way == Reading::Back ? -1 : 1;
-        std::uint16_t state = Pass(text, &at, end);
-        std::size_t last = at - Read[state / 256] * Step;
-        for (; at != end && (state = Next[state + ByteAt(text, at)]) != Stuck; at += Step) {
-            if (state == 0) last = at + Step;
-        }
-        return last;
     }
 };
 

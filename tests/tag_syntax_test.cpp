@@ -28,10 +28,10 @@ TEST(MemberReaders, TellTheCharactersOfTheirListAndNoOthers) {
         std::string bytes = Utf8(c);
         SCOPED_TRACE(Escaped(bytes));
         bool space = IsOtherSpace(c);
-        ASSERT_EQ(OtherSpacesAhead.Past(bytes, 0), space ? bytes.size() : 0);
-        ASSERT_EQ(OtherSpacesBack.Before(bytes, 0, bytes.size()), space ? 0 : bytes.size());
+        ASSERT_EQ(OtherSpacesAhead.Run(bytes, 0, bytes.size()), space ? bytes.size() : 0);
+        ASSERT_EQ(OtherSpacesBack.Run(bytes, bytes.size(), 0), space ? 0 : bytes.size());
         bool separator = IsOneOf(c, Commas) || IsOneOf(c, Semicolons);
-        ASSERT_EQ(Separators.Past(bytes, 0), separator ? bytes.size() : 0);
+        ASSERT_EQ(Separators.Run(bytes, 0, bytes.size()), separator ? bytes.size() : 0);
         ASSERT_EQ(SeparatorSearch.Find(bytes), separator ? 0 : bytes.size());
     }
 }
@@ -59,15 +59,16 @@ TEST(MemberReaders, ReadRunsToTheirEndsAndFindTheirFirstMember) {
                 std::string ahead = run + beside;
                 SCOPED_TRACE(Escaped(ahead));
                 std::size_t end = beside.starts_with("\xe2\x80\x8b") ? run.size() + 3 : run.size();
-                EXPECT_EQ(OtherSpacesAhead.Past("x" + ahead, 1), 1 + end);
+                std::string after = "x" + ahead;
+                EXPECT_EQ(OtherSpacesAhead.Run(after, 1, after.size()), 1 + end);
                 std::string back = beside + run;
                 std::size_t start = beside.ends_with("\xe2\x80\x8b") ? beside.size() - 3 : beside.size();
-                EXPECT_EQ(OtherSpacesBack.Before(back, 0, back.size()), start);
+                EXPECT_EQ(OtherSpacesBack.Run(back, back.size(), 0), start);
                 // Read back no further than a member's start, or a byte past it.
                 std::size_t from = beside.size() + half;
-                EXPECT_EQ(OtherSpacesBack.Before(back, from, back.size()), from);
+                EXPECT_EQ(OtherSpacesBack.Run(back, back.size(), from), from);
                 if (count > 1) {
-                    EXPECT_EQ(OtherSpacesBack.Before(back, from - 1, back.size()), from);
+                    EXPECT_EQ(OtherSpacesBack.Run(back, back.size(), from - 1), from);
                 }
             }
         }
