@@ -3,23 +3,12 @@
 #include <cstddef>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "types/field.h"
+
 namespace types {
-
-struct Medatada {
-    std::string Name;
-    std::vector<std::string> Values;
-};
-
-// One field of a struct: its name, its type, and metadata (always empty).
-struct Field {
-    std::string Name;
-    std::string Type;
-    std::vector<types::Medatada> Medatada;
-};
 
 // The fields of a struct, in file order, kept as the bytes of the line that
 // lists them: "[{Name Type []} {Name Type []}", its texts escaped when the
