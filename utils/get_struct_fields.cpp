@@ -9,6 +9,7 @@
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
 #include "platform/unicode.h"
+#include "utils/read_field_tag.h"
 #include "utils/split_struct_field.h"
 
 namespace utils {

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/unicode.h"
+#include "utils/read_field_tag.h"
 
 namespace utils {
 
