@@ -1,5 +1,6 @@
 #include "utils/get_struct_fields.h"
 
+#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "diagnostics/report.h"
 #include "diagnostics/struct_faults.h"
 #include "platform/unicode.h"
+#include "utils/contains_many.h"
 #include "utils/read_field_tag.h"
 #include "utils/split_struct_field.h"
 
@@ -96,17 +98,16 @@ void ReportFaults(Scan* scan, std::string_view line, const Failure& first, std::
 }  // namespace
 
 bool GetStructFields(const platform::File& file, std::string_view structName, types::FieldList* structFields) {
+    const std::array<std::string_view, 3> headerWords = {structName, "type", "struct"};
     // Lines without the struct name cannot be the header line, so the
-    // search skips straight to the next line that holds it (or "struct",
-    // for no name), and of that line asks only for "type" and "struct".
+    // search skips straight to the next line that holds it.
     Scan scan{file, structName, structName.empty() ? std::string_view("struct") : structName,
               LineReader{.Descriptor = file.Descriptor}, std::nullopt};
     std::string_view line;
     Failure failure;
     Next next;
     while ((next = platform::NextLineContaining(&scan.Reader, scan.Needle, &line, &failure)) == Next::Got &&
-           (platform::FindBytes(line, "type") == std::string_view::npos ||
-            platform::FindBytes(line, "struct") == std::string_view::npos)) {
+           !ContainsMany(line, headerWords)) {
     }
     if (next == Next::Got && !DeclaresTheStruct(line, structName)) scan.Header = HeaderOf(scan, line);
     while (next == Next::Got) {
