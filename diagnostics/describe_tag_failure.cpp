@@ -36,8 +36,8 @@ std::string_view NameOf(std::string_view character) {
     if (platform::Utf8ValidLength(character) == 0) return "the byte {at}";
     char32_t c = platform::DecodeUtf8(character);
     // A character of no width, such as a combining mark, would sit on what
-    // stands before it.
-    bool plain = ShowsAsItIs(character) && !IsOtherSpace(c) && platform::ColumnWidth(c) != 0;
+    // stands before it; spaces of another kind are among those escaped.
+    bool plain = ShowsAsItIs(character) && platform::ColumnWidth(c) != 0;
     return plain ? "{at} ({code})" : "{code}";
 }
 

@@ -104,7 +104,7 @@ Mend MendKey(std::string_view tag, const RawTagEntry& entry, const KeyShape& sha
         return MendOptionsAfterQuote(tag, key, key.rfind(','));
     }
     if (shape.Found != 0 && (IsPlainKey(shape.Bare) || IsUiOrMisspelt(shape.Bare))) {
-        std::string_view lead = IsOtherSpace(FrontCharacter(key).Value) ? space : "";
+        std::string_view lead = shape.Bare.data() != key.data() ? space : "";
         return {hints::KeyBehindSpace, begin, end, {lead, shape.Bare}, key, shape.Found};
     }
     if (uiFound) return {};

@@ -46,10 +46,6 @@ Character FrontCharacterSlowly(std::string_view s) {
     return {platform::DecodeUtf8(s.substr(0, length)), length};
 }
 
-bool IsOtherSpace(char32_t c) {
-    return IsOneOf(c, platform::WhiteSpaceBeyondAscii) || IsOneOf(c, ZeroWidthSpaces);
-}
-
 bool IsQuoteAt(std::string_view text, std::size_t at, Character c) {
     auto ofWord = [](char b) { return IsPlainKeyByte(b) || static_cast<unsigned char>(b) >= 0x80; };
     std::size_t after = at + c.Length;

@@ -202,10 +202,6 @@ bool IsOneOf(const Item& item, const Items& items) {
     return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
-// Characters that look like a space or like nothing, but are not the space
-// that separates entries.
-bool IsOtherSpace(char32_t c);
-
 // Whether c, at offset at of text, stands for a quote: it is quote-like,
 // and no apostrophe, a single quote or a right single quote between two
 // characters of a word, as in it’s.
