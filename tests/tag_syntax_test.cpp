@@ -29,7 +29,9 @@ TEST(MemberReaders, TellTheCharactersOfTheirListAndNoOthers) {
         SCOPED_TRACE(Escaped(bytes));
         bool space = IsOneOf(c, platform::WhiteSpaceBeyondAscii) || IsOneOf(c, ZeroWidthSpaces);
         // The explanations name each as its code alone, as it is escaped.
-        if (space) ASSERT_TRUE(platform::MustBeShownEscaped(c));
+        if (space) {
+            ASSERT_TRUE(platform::MustBeShownEscaped(c));
+        }
         ASSERT_EQ(OtherSpacesAhead.Run(bytes, 0, bytes.size()), space ? bytes.size() : 0);
         ASSERT_EQ(OtherSpacesBack.Run(bytes, bytes.size(), 0), space ? 0 : bytes.size());
         bool separator = IsOneOf(c, Commas) || IsOneOf(c, Semicolons);
