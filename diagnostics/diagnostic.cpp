@@ -137,18 +137,6 @@ ShownCharacter ShowInLine(const MarkedLine& marked, std::size_t at) {
     return platform::ShowEscaped(s);
 }
 
-// How the character at at is shown: as shown, that of the character at
-// last (0 for none), where both are of more than a byte and the same bytes,
-// as in a run of marks, and neither stands where ShowInLine shows it
-// otherwise (21 lines of 32,500 marks take 1.74 times their mended run,
-// 2.16 each shown anew).
-ShownCharacter ShowAgain(const MarkedLine& marked, std::size_t at, std::size_t last, const ShownCharacter& shown) {
-    std::string_view line = marked.Line;
-    bool again = shown.Length > 1 && last != 0 && at != 0 && last != marked.Caret && at != marked.Caret &&
-                 line.substr(at, shown.Length) == line.substr(last, shown.Length);
-    return again ? shown : ShowInLine(marked, at);
-}
-
 // Whole characters [Begin, End) of a line, and the columns and bytes that
 // showing them takes.
 struct Stretch {
@@ -184,9 +172,8 @@ constexpr Room Unlimited{SIZE_MAX, SIZE_MAX};
 template <typename Visit>
 Stretch Prefix(const MarkedLine& line, std::size_t begin, std::size_t limit, Room room, Visit visit) {
     Stretch stretch{begin, begin, 0, 0};
-    ShownCharacter shown;
-    for (std::size_t last = 0; stretch.End < limit; last = stretch.End, stretch.End += shown.Length) {
-        shown = ShowAgain(line, stretch.End, last, shown);
+    for (ShownCharacter shown; stretch.End < limit; stretch.End += shown.Length) {
+        shown = ShowInLine(line, stretch.End);
         if (!Grow(&stretch, shown, room)) break;
         visit(stretch.End, shown);
     }
@@ -206,10 +193,9 @@ struct LeftSide {
 
 // Grows the left side while it begins at lowest or after and fits in room.
 void GrowLeft(const MarkedLine& line, std::size_t lowest, Room room, LeftSide* left) {
-    ShownCharacter shown;
-    for (std::size_t last = 0; left->Taken.Begin > lowest; last = left->Taken.Begin) {
+    while (left->Taken.Begin > lowest) {
         std::size_t at = platform::CharacterStart(line.Line, left->Taken.Begin - 1);
-        shown = ShowAgain(line, at, last, shown);
+        ShownCharacter shown = ShowInLine(line, at);
         if (!Grow(&left->Taken, shown, room)) break;
         left->Taken.Begin = at;
         if (shown.Columns != 0) left->WidthBegin = at;
