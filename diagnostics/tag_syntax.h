@@ -96,8 +96,8 @@ enum class Reading { On, Back, Search };
 // by their bytes and with no decoding: its state is how many bytes of a
 // member it has read, taken from the member's first or, reading back, from
 // its last. A key of 65,000 bytes of two full-width commas in turn takes
-// 1.72 times its mended run, 9.68 with each character decoded, 2.13 with
-// the bytes of each looked up in a table by a hash.
+// 1.61 times its mended run, 9.68 with each character decoded, 2.13 with
+// the bytes of each looked up in a table by a hash when it was added.
 template <std::size_t States, Reading Way = Reading::On>
 class MemberReader {
 public:

@@ -47,7 +47,7 @@ struct RawTagEntry {
 // of a tag that LookupTagValue reads whole, or of the part of one that it
 // read before its fault, whose keys each end at their colon, which memchr
 // finds (a tag without ui of one key of 65,000 bytes of commas and
-// full-width commas in turn takes 1.65 times its mended run, 2.06 with its
+// full-width commas in turn takes 1.61 times its mended run, 2.06 with its
 // key searched for any byte that may end a key, 16 bytes at a time). The
 // body is not read, beyond the search for its closing quote;
 // DecodeTagValue decodes it.
