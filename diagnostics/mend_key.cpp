@@ -18,15 +18,6 @@ namespace {
 using platform::Next;
 using platform::RawTagEntry;
 
-// What a character stands for where it is taken for a separator between
-// entries; none for any other character.
-Hint SeparatorHint(char32_t c) {
-    if (c < 0x80 && c != ',' && c != ';') return {};
-    if (IsOneOf(c, Commas)) return hints::CommaBetweenEntries;
-    if (IsOneOf(c, Semicolons)) return hints::SemicolonBetweenEntries;
-    return {};
-}
-
 // What u and i slip to: the keys beside each on the keyboard, the other of
 // the two, a digit that looks alike, and the accented letters.
 constexpr std::string_view SlipsOfU[] = {"y", "h", "j", "7", "8", "i", "\u00fc", "\u00fa", "\u00f9", "\u00fb"};
@@ -201,8 +192,11 @@ Mend MendUiInside(std::string_view tag, const RawTagEntry& entry, bool* holdsUi)
 }  // namespace
 
 std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
-    *kind = key.empty() ? Hint{} : SeparatorHint(FrontCharacter(key).Value);
-    return Separators.Run(key, 0, key.size());
+    std::size_t separators = Separators.Run(key, 0, key.size());
+    *kind = separators == 0                              ? Hint{}
+            : IsOneOf(FrontCharacter(key).Value, Commas) ? hints::CommaBetweenEntries
+                                                         : hints::SemicolonBetweenEntries;
+    return separators;
 }
 
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
