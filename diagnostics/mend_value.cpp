@@ -116,8 +116,7 @@ Mend MendEscapedQuotes(std::string_view tag, std::size_t value) {
     constexpr std::string_view EscapedQuote = "\\\"";
     if (tag.substr(value, 2) != EscapedQuote) return {};
     std::size_t body = value + 2;
-    for (std::size_t at = tag.find(EscapedQuote, body); at != std::string_view::npos;
-         at = tag.find(EscapedQuote, at + 1)) {
+    for (std::size_t at = body; (at = tag.find(EscapedQuote, at)) != std::string_view::npos; ++at) {
         if (EndsEntry(tag, at + 2))
             return {hints::EscapedQuotes, value, at + 2, {"\"", tag.substr(body, at - body), "\""}};
     }
@@ -210,7 +209,6 @@ Mend MendNoOpeningQuote(std::string_view tag, std::string_view at) {
 
 Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_view quoted) {
     std::string_view body = quoted.substr(1);
-    std::size_t bodyStart = OffsetIn(tag, body);
     // A quote of another kind before a space and the next key closes the value.
     auto closes = [&](std::size_t at, Character c) {
         std::size_t after = at + c.Length;
@@ -218,7 +216,7 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
                !PlainKeyWithColonAt(body, body.find_first_not_of(' ', after)).empty();
     };
     CharacterAt quote = FindCharacter(body, closes, NextQuoteStart);
-    std::size_t quoteAt = bodyStart + quote.Offset;
+    std::size_t quoteAt = OffsetIn(tag, body) + quote.Offset;
     if (quote.Offset < body.size()) return {hints::StraightQuotes, quoteAt, quoteAt + quote.Found.Length, {"\""}};
     auto isSpace = [](char c) { return c == ' '; };
     auto end = static_cast<std::size_t>(std::find_if_not(body.rbegin(), body.rend(), isSpace).base() - body.begin());
@@ -228,8 +226,7 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
     if (!place.empty()) return {hints::StraightQuotes, at, at + place.size(), {"\""}};
     // An escaped quote may be the one meant to close it, and a key after a
     // space the next entry.
-    if (body.find("\\\"") != std::string_view::npos || body[end - 1] == '\\') return {};
-    if (HoldsSpacedKey(body)) return {};
+    if (body.find("\\\"") != std::string_view::npos || body[end - 1] == '\\' || HoldsSpacedKey(body)) return {};
     return {hints::MissingClosingQuote, at, at, {"\""}, key};
 }
 
