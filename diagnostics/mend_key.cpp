@@ -46,8 +46,7 @@ bool IsMisspeltUi(std::string_view key) {
 // How many bytes the options written before a ui key take, as in
 // required,ui:"a": none where the key is not of that shape.
 std::size_t OptionsBeforeUi(std::string_view key) {
-    std::size_t options = key.size() - std::min<std::size_t>(key.size(), 3);
-    return options > 0 && key.ends_with(",ui") && key[0] != ',' && IsPlainOptions(key.substr(0, options)) ? options : 0;
+    return key.ends_with(",ui") && key[0] != ',' && IsPlainOptions(key.substr(0, key.size() - 3)) ? key.size() - 3 : 0;
 }
 
 bool IsUiOrMisspelt(std::string_view key) {
