@@ -35,11 +35,10 @@ bool IsMisspeltUi(std::string_view key) {
     std::string k(key);
     for (char& c : k) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (k == "u" || k == "i" || k == "iu") return true;
-    std::string_view slip(k);
-    if (k[0] == 'u' && IsOneOf(slip.substr(1), SlipsOfI)) return true;
-    if (k.back() == 'i' && IsOneOf(slip.substr(0, k.size() - 1), SlipsOfU)) return true;
+    if (k[0] == 'u' && IsOneOf(k.substr(1), SlipsOfI)) return true;
+    if (k.back() == 'i' && IsOneOf(k.substr(0, k.size() - 1), SlipsOfU)) return true;
     bool letters = std::all_of(k.begin(), k.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    bool putIn = k.size() == 3 && (slip.substr(1) == "ui" || slip.substr(0, 2) == "ui" || (k[0] == 'u' && k[2] == 'i'));
+    bool putIn = k.size() == 3 && (k.ends_with("ui") || k.starts_with("ui") || (k[0] == 'u' && k[2] == 'i'));
     return letters && putIn && !IsOneOf(k, OwnKeys);
 }
 
