@@ -232,8 +232,7 @@ Mend MendNoClosingQuote(std::string_view tag, std::string_view key, std::string_
 
 Mend MendBackquotes(std::string_view tag, std::string_view afterTag) {
     std::size_t valueEnd = afterTag.find('`');
-    if (valueEnd == std::string_view::npos) return {};
-    std::size_t restEnd = afterTag.find('`', valueEnd + 1);
+    std::size_t restEnd = valueEnd == std::string_view::npos ? valueEnd : afterTag.find('`', valueEnd + 1);
     if (restEnd == std::string_view::npos) return {};
     std::string_view value = afterTag.substr(0, valueEnd);
     std::string_view rest = afterTag.substr(valueEnd + 1, restEnd - valueEnd - 1);
