@@ -200,10 +200,8 @@ std::size_t LeadingSeparators(std::string_view key, Hint* kind) {
 Mend MendOptionsAfterQuote(std::string_view tag, std::string_view key, std::size_t optionsEnd) {
     std::size_t begin = OffsetIn(tag, key);
     std::string_view options = key.substr(0, optionsEnd);
-    if (begin == 0 || tag[begin - 1] != '"' || key[0] != ',' || !IsPlainOptions(options) ||
-        options.find_first_not_of(',') == std::string_view::npos) {
-        return {};
-    }
+    if (begin == 0 || tag[begin - 1] != '"' || key[0] != ',') return {};
+    if (!IsPlainOptions(options) || options.find_first_not_of(',') == std::string_view::npos) return {};
     return {hints::OptionsAfterQuote, begin - 1, begin + optionsEnd, {options, "\""}};
 }
 

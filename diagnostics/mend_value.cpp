@@ -142,10 +142,8 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     // takes 0.88 times its mended run, 5.50 with each character decoded).
     bool unsure = !text.empty() && (text[0] == '=' || platform::ColumnWidth(FrontCharacter(text).Value) == 0);
     auto isQuote = [](std::size_t, Character c) { return IsOneOf(c.Value, QuoteLikes); };
-    if (unsure || text.find('\\') != std::string_view::npos ||
-        FindCharacter(text, isQuote, NextQuoteStart).Offset < text.size() || HoldsUiOption(text)) {
-        return {};
-    }
+    if (unsure || text.find('\\') != std::string_view::npos) return {};
+    if (FindCharacter(text, isQuote, NextQuoteStart).Offset < text.size() || HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
     if (IsOneOf(first, OptionWords)) return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
     return {hints::UnquotedValue, value, end, {"\"", text, "\""}};
