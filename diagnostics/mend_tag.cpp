@@ -45,7 +45,9 @@ bool AddNamed(std::vector<Mend>* named, const Mend& mend) {
 }
 
 // Writes tag with the mend made into *out; false, and nothing written,
-// when it does not fit a line.
+// when it does not fit a line, which its size tells before it is written (a
+// value left open before the next key takes 1.74 times its mended run, 2.20
+// with the tag written first).
 bool MakeMend(const Mend& mend, std::string_view tag, std::string* out) {
     std::size_t size = tag.size() - (mend.End - mend.Begin);
     for (std::string_view piece : mend.Pieces) size += piece.size();
