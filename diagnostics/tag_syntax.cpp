@@ -21,8 +21,8 @@ constexpr MemberReader<7, Reading::Search> Quotes{U"\"", QuoteLikes};
 
 std::size_t NextQuoteStart(std::string_view text, std::size_t from) {
     // Sixteen bytes at a time are passed over while none is above 0x7F nor
-    // a quote of ASCII: a value left open takes 1.80 times its mended run,
-    // 2.76 without.
+    // a quote of ASCII: a value left open takes 1.74 times its mended run,
+    // 2.64 without.
     using platform::BytesOf;
     auto marks = [](std::uint64_t w) {
         return ((w ^ BytesOf('"')) - BytesOf(1)) | ((w ^ BytesOf('\'')) - BytesOf(1)) | w;
