@@ -138,8 +138,8 @@ bool HoldsAlphanumeric(const char* bytes) {
 // How many bytes at the front of s are not ASCII letters or digits. They
 // are read as bytes, whatever their characters, as no character of more
 // than a byte holds an ASCII one, sixteen at a time: a key of 65,000 bytes
-// of two combining marks in turn takes 1.32 times its mended run, 11.70
-// read a character at a time.
+// of two combining marks in turn takes 1.19 times its mended run, 2.69 with
+// std::find_if over its bytes, 11.70 read a character at a time.
 std::size_t LeadingOthers(std::string_view s) {
     for (std::size_t at = 0;;) {
         at = platform::PassWords<16>(s, at, HoldsAlphanumeric);

@@ -137,13 +137,13 @@ Mend MendUnquotedValue(std::string_view tag, std::size_t value) {
     if (quote != std::string_view::npos)
         return quote + 1 == text.size() ? Mend{hints::UnquotedValue, value, value, {"\""}} : Mend();
     // ui:=text may be an equals sign for the colon as well, and a mark that
-    // combines would sit on the opening quote. Only the bytes that may start
-    // a quote are decoded (a value of 65,000 bytes of ASCII without quotes
-    // takes 0.88 times its mended run, 5.50 with each character decoded).
+    // combines would sit on the opening quote. The text holds no double
+    // quote, so that the first quote of any kind is one of another kind,
+    // found by its bytes (a value of 65,000 bytes of ASCII without quotes
+    // takes 0.87 times its mended run, 5.50 with each character decoded).
     bool unsure = !text.empty() && (text[0] == '=' || platform::ColumnWidth(FrontCharacter(text).Value) == 0);
-    auto isQuote = [](std::size_t, Character c) { return IsOneOf(c.Value, QuoteLikes); };
     if (unsure || text.find('\\') != std::string_view::npos) return {};
-    if (FindCharacter(text, isQuote, NextQuoteStart).Offset < text.size() || HoldsUiOption(text)) return {};
+    if (NextQuoteStart(text, 0) < text.size() || HoldsUiOption(text)) return {};
     std::string_view first = text.substr(0, text.find(','));
     if (IsOneOf(first, OptionWords)) return {hints::OptionAsName, value, end, {"\",", text, "\""}, first};
     return {hints::UnquotedValue, value, end, {"\"", text, "\""}};

@@ -52,7 +52,8 @@ struct RawTagEntry {
 // body is not read, beyond the search for its closing quote;
 // DecodeTagValue decodes it.
 // Gives Next::Got with *tag set to what follows the entry, or Next::End
-// when only spaces are left (*tag then empty).
+// when only spaces are left (*tag then empty); Next::Failed, with *tag as
+// it was, only for a tag that the lookup does not read.
 Next NextRawTagEntry(std::string_view* tag, RawTagEntry* entry);
 
 // Sets *value to the decoded value of an entry, its body's decoding, which
